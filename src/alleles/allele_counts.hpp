@@ -1,0 +1,18 @@
+#pragma once
+
+#include "storage/offset_containers.hpp"
+
+// Fills every locus's allele block with its alleles in order of first
+// appearance among typed individuals (individual by individual, copy 1 to 4)
+// and their copy counts, records N and Ai, and ends by turning the counts
+// into frequencies. A '.' among copies 2 to 4 of a typed individual is a copy
+// not scored: it is counted nowhere.
+void count_alleles(int individual_count, int locus_count, int allele_total, const CharMatrix& genotypes,
+                   FloatMatrix& allele_table, CharVector& allele_symbols, FloatMatrix& locus_stats);
+
+// Number of different symbols (1 to 4) among an individual's four copies at
+// a locus, '.' counting as a symbol of its own.
+int distinct_in_genotype(int locus, int individual, const CharMatrix& genotypes);
+
+// Replaces every count of every block by its share of the block's total.
+void allele_frequencies(int locus_count, const FloatMatrix& locus_stats, FloatMatrix& allele_table);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+// A printf-style conversion of a floating-point value: "%f", "%.3f", "% .3f",
+// "%6.2lf" and the like. Finite values read exactly as printf writes them;
+// infinities and not-a-number values are spelled by this program ("inf",
+// "nan", with a minus sign where the value's sign is set, the conversion's
+// sign position and width otherwise), so the report's bytes do not depend
+// on the C library.
+struct NumberFormat {
+    int width = 0;
+    int precision = 6;
+    bool space_for_sign = false;  // the ' ' flag
+    bool left_justify = false;    // the '-' flag
+};
+
+std::string format_number(double value, NumberFormat format);
+
+// The conversions the report uses, by their printf spelling.
+namespace fmt {
+constexpr NumberFormat f6{0, 6, false, false};         // "%f"
+constexpr NumberFormat f0{0, 0, false, false};         // "%.0f"
+constexpr NumberFormat f0_left{0, 0, false, true};     // "%-.0f"
+constexpr NumberFormat f3{0, 3, false, false};         // "%.3f"
+constexpr NumberFormat f3_signed{0, 3, true, false};   // "% .3f"
+constexpr NumberFormat f6_2{6, 2, false, false};       // "%6.2lf"
+}  // namespace fmt

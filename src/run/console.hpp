@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The console dialogue: prompts on standard output, answers from standard
+// input. When standard input is a terminal the alpha question takes a single
+// key, read without echo and without waiting for Enter; otherwise (a script
+// piping its answers) one line stands for one key press, so the whole
+// dialogue can be given one answer a line.
+class Console {
+public:
+    // The process's own standard input and output.
+    Console();
+    // Answers given as text, prompts discarded: for tests and the fuzz target.
+    explicit Console(std::string scripted_answers);
+
+    void say(std::string_view text);
+
+    // One whitespace-delimited word. The end of standard input ends the run
+    // (RunFailure) with a message naming what was being asked.
+    std::string ask_word(const char* what);
+
+    // One key press: its character code, '\n' for Enter.
+    int ask_key(const char* what);
+
+    // Clears the screen with an ANSI sequence when standard output is a
+    // terminal; does nothing otherwise (a log of a scripted run stays clean).
+    void clear_screen();
+
+private:
+    bool fill();
+    int next_byte();
+    void skip_rest_of_line();
+    int read_terminal_key();
+    [[noreturn]] void ended(const char* what);
+
+    int in_fd_ = -1;
+    int out_fd_ = -1;
+    bool in_terminal_ = false;
+    bool out_terminal_ = false;
+    std::string buffer_;
+    std::size_t position_ = 0;
+    bool at_end_ = false;
+};

@@ -1,0 +1,98 @@
+#include "storage/offset_containers.hpp"
+
+#include <cstdlib>
+#include <limits>
+
+#include "storage/fatal_error.hpp"
+
+namespace detail {
+
+void* request_block(std::int64_t count, std::size_t element_size)
+{
+    if (count <= 0)
+        return nullptr;
+    if (static_cast<std::uint64_t>(count) > std::numeric_limits<std::size_t>::max() / element_size)
+        return nullptr;
+    return std::malloc(static_cast<std::size_t>(count) * element_size);
+}
+
+void give_back_block(void* block) { std::free(block); }
+
+}  // namespace detail
+
+namespace {
+
+template <typename T>
+OffsetMatrix<T> make_matrix(int nrl, int nrh, int ncl, int nch, const char* row_message,
+                            const char* block_message)
+{
+    const std::int64_t nrow = std::int64_t{nrh} - nrl + 1;
+    const std::int64_t ncol = std::int64_t{nch} - ncl + 1;
+
+    auto* rows = static_cast<T**>(detail::request_block(nrow + 1, sizeof(T*)));
+    if (rows == nullptr)
+        fatal_error(row_message);
+    // A negative column count with rows present asks for a block of zero
+    // elements or less, refused like any other.
+    auto* block = static_cast<T*>(detail::request_block(nrow * ncol + 1, sizeof(T)));
+    if (block == nullptr)
+        fatal_error(block_message);
+
+    // Row table entry 0 is the spare one standing at row nrl - 1; entry
+    // k (k >= 1) points at the first element of row nrl + k - 1. The element
+    // block's spare element is block[0].
+    for (std::int64_t k = 1; k <= nrow; ++k)
+        rows[k] = block + 1 + (k - 1) * ncol;
+    return OffsetMatrix<T>(rows, block, nrl, nrh, ncl, nch);
+}
+
+template <typename T>
+OffsetVector<T> make_vector(int nl, int nh, const char* message)
+{
+    auto* block = static_cast<T*>(detail::request_block(std::int64_t{nh} - nl + 2, sizeof(T)));
+    if (block == nullptr)
+        fatal_error(message);
+    return OffsetVector<T>(block, nl, nh);
+}
+
+template <typename T>
+void release_matrix(OffsetMatrix<T>& m)
+{
+    detail::give_back_block(m.block());
+    detail::give_back_block(m.row_table());
+    m = OffsetMatrix<T>();
+}
+
+template <typename T>
+void release_vector(OffsetVector<T>& v)
+{
+    detail::give_back_block(v.block());
+    v = OffsetVector<T>();
+}
+
+}  // namespace
+
+CharMatrix cmatrix(int nrl, int nrh, int ncl, int nch)
+{
+    return make_matrix<char>(nrl, nrh, ncl, nch, "allocation failure 1 in cmatrix()",
+                             "allocation failure 2 in cmatrix()");
+}
+
+FloatMatrix fmatrix(int nrl, int nrh, int ncl, int nch)
+{
+    return make_matrix<float>(nrl, nrh, ncl, nch, "allocation failure 1 in fmatrix()",
+                              "allocation failure 2 in fmatrix()");
+}
+
+CharVector cvector(int nl, int nh) { return make_vector<char>(nl, nh, "allocation failure in cvector()"); }
+IntVector ivector(int nl, int nh)
+{
+    return make_vector<std::int32_t>(nl, nh, "allocation failure in ivector()");
+}
+FloatVector fvector(int nl, int nh) { return make_vector<float>(nl, nh, "allocation failure in fvector()"); }
+
+void release_cmatrix(CharMatrix& m, int, int, int, int) { release_matrix(m); }
+void release_fmatrix(FloatMatrix& m, int, int, int, int) { release_matrix(m); }
+void release_cvector(CharVector& v, int, int) { release_vector(v); }
+void release_ivector(IntVector& v, int, int) { release_vector(v); }
+void release_fvector(FloatVector& v, int, int) { release_vector(v); }
