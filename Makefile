@@ -1,0 +1,37 @@
+# A thin front over CMake: `make demo` builds and analyses the bundled
+# example, `make test` builds and runs every test, `make bench` measures.
+
+BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE ?= cmake
+
+.PHONY: all demo test test-sanitize bench fuzz clean check-tools
+
+all: $(BUILD)/fourfold
+
+check-tools:
+	@./tools/check-tools
+
+$(BUILD)/Makefile: CMakeLists.txt | check-tools
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
+
+$(BUILD)/fourfold: $(BUILD)/Makefile FORCE
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
+
+demo: $(BUILD)/fourfold
+	@./examples/run-demo $(BUILD)/fourfold
+
+test: $(BUILD)/fourfold
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: | check-tools
+	$(CMAKE) -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DFOURFOLD_SANITIZE=ON
+	$(CMAKE) --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
+
+FORCE:

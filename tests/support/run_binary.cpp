@@ -1,0 +1,188 @@
+#include "support/run_binary.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+BinaryResult run_fourfold_binary(const fs::path& working_dir, const std::string& answers)
+{
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+        throw std::runtime_error("pipe failed");
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    if (child == 0) {
+        dup2(in_pipe[0], 0);
+        dup2(out_pipe[1], 1);
+        dup2(err_pipe[1], 2);
+        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+            close(fd);
+        if (chdir(working_dir.c_str()) != 0)
+            _exit(126);
+        execl(FOURFOLD_BINARY, FOURFOLD_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+
+    BinaryResult result;
+    std::size_t sent = 0;
+    int in_fd = in_pipe[1];
+    if (answers.empty()) {
+        close(in_fd);
+        in_fd = -1;
+    }
+    bool out_open = true, err_open = true;
+    while (out_open || err_open) {
+        std::vector<pollfd> fds;
+        if (out_open)
+            fds.push_back({out_pipe[0], POLLIN, 0});
+        if (err_open)
+            fds.push_back({err_pipe[0], POLLIN, 0});
+        if (in_fd >= 0)
+            fds.push_back({in_fd, POLLOUT, 0});
+        if (poll(fds.data(), fds.size(), 60000) <= 0)
+            break;
+        for (const pollfd& p : fds) {
+            if (p.revents == 0)
+                continue;
+            if (p.fd == in_fd) {
+                const ssize_t n = write(in_fd, answers.data() + sent, answers.size() - sent);
+                if (n > 0)
+                    sent += static_cast<std::size_t>(n);
+                if (n < 0 || sent == answers.size()) {
+                    close(in_fd);
+                    in_fd = -1;
+                }
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t n = read(p.fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                (p.fd == out_pipe[0] ? out_open : err_open) = false;
+                continue;
+            }
+            (p.fd == out_pipe[0] ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    if (in_fd >= 0)
+        close(in_fd);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+ScratchDir::ScratchDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "fourfold-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+ScratchDir::~ScratchDir()
+{
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+}
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void write_file(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string mask_header_date(const std::string& report)
+{
+    static const std::regex date_time("DATE: [0-9]+-[0-9]+-[0-9]+  TIME: [0-9]+:[0-9]+");
+    const std::size_t end = report.find('\n');
+    const std::string first = report.substr(0, end);
+    const std::string rest = end == std::string::npos ? std::string() : report.substr(end);
+    return std::regex_replace(first, date_time, "DATE: <d>  TIME: <t>", std::regex_constants::format_first_only) +
+           rest;
+}
+
+namespace {
+std::vector<std::string> split_lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string visible(const std::string& line)
+{
+    std::string shown;
+    for (char c : line) {
+        if (c == '\t')
+            shown += "\\t";
+        else if (c == '\r')
+            shown += "\\r";
+        else
+            shown += c;
+    }
+    return shown;
+}
+}  // namespace
+
+std::string first_difference(const std::string& expected, const std::string& actual)
+{
+    if (expected == actual)
+        return {};
+    const auto want = split_lines(expected);
+    const auto got = split_lines(actual);
+    std::size_t line = 0;
+    while (line < want.size() && line < got.size() && want[line] == got[line])
+        ++line;
+    std::ostringstream out;
+    out << "first difference at line " << line + 1 << "\n";
+    for (std::size_t k = line >= 2 ? line - 2 : 0; k < line + 3; ++k) {
+        if (k < want.size())
+            out << "  expected " << k + 1 << ": " << visible(want[k]) << "\n";
+        if (k < got.size())
+            out << "  actual   " << k + 1 << ": " << visible(got[k]) << "\n";
+    }
+    return out.str();
+}
+
+fs::path shared_dir()
+{
+    const fs::path dir = FOURFOLD_SHARED_DIR;
+    std::error_code ignored;
+    return fs::is_directory(dir, ignored) ? fs::canonical(dir) : fs::path();
+}
+
+fs::path source_dir() { return FOURFOLD_SOURCE_DIR; }

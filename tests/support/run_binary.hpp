@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// Runs the real fourfold binary as a user's script would: its dialogue piped
+// into standard input, in a working folder of the test's own.
+struct BinaryResult {
+    int status = -1;  // exit status, or 128 + signal number
+    std::string out;  // standard output (the prompts)
+    std::string err;  // standard error (the messages)
+};
+
+BinaryResult run_fourfold_binary(const std::filesystem::path& working_dir, const std::string& answers);
+
+// A fresh, empty folder under the system's temporary folder, removed when
+// the object goes.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+// The report with the DATE and TIME values of its header line written as
+// "DATE: <d>  TIME: <t>", the way stored reports keep them.
+std::string mask_header_date(const std::string& report);
+
+// Empty when equal; otherwise the first differing line of each, numbered,
+// with the lines around it, for a readable failure message.
+std::string first_difference(const std::string& expected, const std::string& actual);
+
+// The shared folder of golden reports and real data, or empty when it is
+// not there (as on a user's machine).
+std::filesystem::path shared_dir();
+std::filesystem::path source_dir();
