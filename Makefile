@@ -17,12 +17,13 @@ $(BUILD)/Makefile: CMakeLists.txt | check-tools
 	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
 
 $(BUILD)/fourfold: $(BUILD)/Makefile FORCE
-	$(CMAKE) --build $(BUILD) -j $(JOBS)
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target fourfold
 
 demo: $(BUILD)/fourfold
 	@./examples/run-demo $(BUILD)/fourfold
 
-test: $(BUILD)/fourfold
+test: $(BUILD)/Makefile
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: | check-tools
