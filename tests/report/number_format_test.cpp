@@ -1,0 +1,119 @@
+// Every number of the report goes through format_number. Finite values must
+// read exactly as printf writes them (rounding the exact binary value, ties
+// to even); infinities and not-a-number values are spelled by the program
+// itself, with the conversion's sign position and width.
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+#include "report/number_format.hpp"
+#include "run/precision.hpp"
+
+namespace {
+
+const double inf = std::numeric_limits<double>::infinity();
+const double positive_nan = std::copysign(std::numeric_limits<double>::quiet_NaN(), 1.0);
+const double negative_nan = std::copysign(std::numeric_limits<double>::quiet_NaN(), -1.0);
+
+struct Conversion {
+    const char* printf_spelling;
+    NumberFormat format;
+};
+
+const Conversion f6{"%f", fmt::f6};
+const Conversion f0{"%.0f", fmt::f0};
+const Conversion f0_left{"%-.0f", fmt::f0_left};
+const Conversion f3{"%.3f", fmt::f3};
+const Conversion f3_signed{"% .3f", fmt::f3_signed};
+const Conversion f6_2{"%6.2lf", fmt::f6_2};
+
+struct Case {
+    Conversion conversion;
+    double value;
+    const char* text;
+};
+
+const Case cases[] = {
+    // Finite values. The decimal in a comment is the exact binary value
+    // where it decides the rounding.
+    {f6, static_cast<double>(0.409091f), "0.409091"},
+    {f6, -2.5, "-2.500000"},
+    {f6, 5e-7, "0.000000"},     // 4.99999999999999977e-7
+    {f6, 1.5e-6, "0.000002"},   // 1.50000000000000004e-6
+    {f6, 1e20, "100000000000000000000.000000"},
+    {f0, 24.0, "24"},
+    {f0, 2.5, "2"},
+    {f0, 3.5, "4"},
+    {f0, 0.5, "0"},
+    {f0, -0.4, "-0"},
+    {f0, 1e6, "1000000"},
+    {f0_left, 6.0, "6"},
+    {f0_left, 10.0, "10"},
+    {f0_left, -1.5, "-2"},
+    {f3, 2.125, "2.125"},
+    {f3, static_cast<double>(0.6f), "0.600"},
+    {f3, 1.2345, "1.234"},      // 1.23449999999999993
+    {f3, 2.0005, "2.001"},      // 2.00050000000000017
+    {f3, 0.0625, "0.062"},      // an exact tie
+    {f3, -0.967, "-0.967"},
+    {f3, 60.0 * static_cast<double>(1.0f / 3.0f), "20.000"},
+    {f3_signed, static_cast<double>(0.097222f), " 0.097"},
+    {f3_signed, -0.075, "-0.075"},
+    {f3_signed, 0.0, " 0.000"},
+    {f3_signed, -0.0, "-0.000"},
+    {f3_signed, 1234.5678, " 1234.568"},
+    {f6_2, 3.4567, "  3.46"},
+    {f6_2, 12.0, " 12.00"},
+    {f6_2, 411.33, "411.33"},
+    {f6_2, 1234.5, "1234.50"},  // wider than six: nothing is cut
+    {f6_2, -1.005, " -1.00"},   // -1.00499999999999989
+    {f6_2, 0.125, "  0.12"},    // an exact tie
+    {f6_2, 0.375, "  0.38"},    // an exact tie
+    {f6_2, 0.0, "  0.00"},
+
+    // The program's own spelling of values that are not finite.
+    {f3_signed, positive_nan, " nan"},
+    {f3_signed, negative_nan, "-nan"},
+    {f3_signed, inf, " inf"},
+    {f3_signed, -inf, "-inf"},
+    {f3, negative_nan, "-nan"},
+    {f3, positive_nan, "nan"},
+    {f3, inf, "inf"},
+    {f6, -inf, "-inf"},
+    {f0, negative_nan, "-nan"},
+    {f0_left, positive_nan, "nan"},
+    {f6_2, negative_nan, "  -nan"},
+    {f6_2, positive_nan, "   nan"},
+    {f6_2, -inf, "  -inf"},
+    {f6_2, inf, "   inf"},
+};
+
+TEST(NumberFormat, EachConversionWritesTheExpectedText)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.conversion.printf_spelling) + " of " + std::to_string(c.value));
+        EXPECT_EQ(format_number(c.value, c.conversion.format), c.text);
+    }
+}
+
+// Whatever sign a not-a-number value arrives with, what is stored or
+// written has its sign set, as 0/0 gives on x86, so the report reads "-nan"
+// on every processor; other values pass unchanged.
+TEST(NumberFormat, NotANumberOfEitherSignIsStoredWithItsSignSet)
+{
+    for (const double nan : {positive_nan, negative_nan}) {
+        SCOPED_TRACE(std::signbit(nan) ? "negative nan" : "positive nan");
+        const double widened = nan_with_sign_set(nan);
+        EXPECT_TRUE(std::isnan(widened));
+        EXPECT_TRUE(std::signbit(widened));
+        const float single = to_single(nan);
+        EXPECT_TRUE(std::isnan(single));
+        EXPECT_TRUE(std::signbit(single));
+    }
+    EXPECT_EQ(nan_with_sign_set(-2.5), -2.5);
+    EXPECT_EQ(to_single(0.1), 0.1f);
+    EXPECT_EQ(to_single(-inf), -std::numeric_limits<float>::infinity());
+}
+
+}  // namespace
