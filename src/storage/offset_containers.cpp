@@ -55,19 +55,18 @@ OffsetVector<T> make_vector(int nl, int nh, const char* message)
     return OffsetVector<T>(block, nl, nh);
 }
 
+// Taking the blocks over into a handle that goes at once gives them back
+// (element block, then row table) and leaves the caller's handle empty.
 template <typename T>
 void release_matrix(OffsetMatrix<T>& m)
 {
-    detail::give_back_block(m.block());
-    detail::give_back_block(m.row_table());
-    m = OffsetMatrix<T>();
+    OffsetMatrix<T> released(static_cast<OffsetMatrix<T>&&>(m));
 }
 
 template <typename T>
 void release_vector(OffsetVector<T>& v)
 {
-    detail::give_back_block(v.block());
-    v = OffsetVector<T>();
+    OffsetVector<T> released(static_cast<OffsetVector<T>&&>(v));
 }
 
 }  // namespace

@@ -19,6 +19,11 @@
 // the block's address, so no pointer ever points outside its allocation.
 // Nothing is cleared on creation and no index is checked: reading an element
 // before writing it, or indexing outside the range, is the caller's error.
+//
+// The run gives its tables back with the release operations, in its fixed
+// order. A container that still holds its blocks when it goes out of scope
+// (a run stopped by a dialogue cut short or a report that cannot be written)
+// gives them back then, so that no path out of a run leaves memory behind.
 
 namespace detail {
 // Requests count elements of element_size bytes; a count of zero or less is
@@ -35,8 +40,12 @@ public:
     OffsetVector(const OffsetVector&) = delete;
     OffsetVector& operator=(const OffsetVector&) = delete;
     OffsetVector(OffsetVector&& other) noexcept { *this = static_cast<OffsetVector&&>(other); }
+    ~OffsetVector() { detail::give_back_block(block_); }
     OffsetVector& operator=(OffsetVector&& other) noexcept
     {
+        if (this == &other)
+            return *this;
+        detail::give_back_block(block_);
         block_ = other.block_;
         nl_ = other.nl_;
         nh_ = other.nh_;
@@ -90,8 +99,12 @@ public:
     OffsetMatrix(const OffsetMatrix&) = delete;
     OffsetMatrix& operator=(const OffsetMatrix&) = delete;
     OffsetMatrix(OffsetMatrix&& other) noexcept { *this = static_cast<OffsetMatrix&&>(other); }
+    ~OffsetMatrix() { give_back(); }
     OffsetMatrix& operator=(OffsetMatrix&& other) noexcept
     {
+        if (this == &other)
+            return *this;
+        give_back();
         rows_ = other.rows_;
         block_ = other.block_;
         nrl_ = other.nrl_;
@@ -120,6 +133,13 @@ public:
     }
 
 private:
+    // The element block first, then the row table.
+    void give_back()
+    {
+        detail::give_back_block(block_);
+        detail::give_back_block(rows_);
+    }
+
     T** rows_ = nullptr;
     T* block_ = nullptr;
     int nrl_ = 0;
