@@ -7,9 +7,14 @@ std::string format_number(double value, NumberFormat format)
 {
     std::string text;
     if (std::isfinite(value)) {
-        char spec[32];
-        std::snprintf(spec, sizeof spec, "%%%s%s%d.%df", format.left_justify ? "-" : "",
-                      format.space_for_sign ? " " : "", format.width, format.precision);
+        // The width goes in only when there is one: "%0.3f" would read the
+        // zero as the zero-padding flag.
+        char width[16] = "";
+        if (format.width > 0)
+            std::snprintf(width, sizeof width, "%d", format.width);
+        char spec[48];
+        std::snprintf(spec, sizeof spec, "%%%s%s%s.%df", format.left_justify ? "-" : "",
+                      format.space_for_sign ? " " : "", width, format.precision);
         char buffer[512];
         const int length = std::snprintf(buffer, sizeof buffer, spec, value);
         if (length >= 0 && static_cast<std::size_t>(length) < sizeof buffer)

@@ -21,7 +21,7 @@ void write_f_cell(ReportFile& report, float he, float f, const char* after, int&
         report.write("-----");
         ++zero_he;
     } else {
-        report.write_number(f, fmt::f3_signed);
+        report.write_number(nan_with_sign_set(f), fmt::f3_signed);
     }
     report.write(after);
 }
