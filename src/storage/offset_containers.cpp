@@ -33,8 +33,14 @@ OffsetMatrix<T> make_matrix(int nrl, int nrh, int ncl, int nch, const char* row_
     if (rows == nullptr)
         fatal_error(row_message);
     // A negative column count with rows present asks for a block of zero
-    // elements or less, refused like any other.
-    auto* block = static_cast<T*>(detail::request_block(nrow * ncol + 1, sizeof(T)));
+    // elements or less, refused like any other; so is a block whose element
+    // count does not even fit 64 bits.
+    std::int64_t elements = 0;
+    if (nrow > 0 && (ncol < 0 || ncol > (std::numeric_limits<std::int64_t>::max() - 1) / nrow))
+        elements = 0;
+    else
+        elements = nrow * ncol + 1;
+    auto* block = static_cast<T*>(detail::request_block(elements, sizeof(T)));
     if (block == nullptr)
         fatal_error(block_message);
 
