@@ -1,5 +1,6 @@
 #include "genotypes/enumeration.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -24,18 +25,13 @@ const double random_scale = static_cast<float>(1.0 / 32767.0);
 constexpr int exact_row_limit = 1 << 22;
 
 // The allele row (counted from the first row of the locus) drawn for each
-// of the generator's 32768 results: x = (t * scale) * (A - 1) + first row,
-// rounded to the nearer whole number, a fraction of one half rounding down.
+// of the generator's 32768 results.
 std::vector<unsigned char> draw_table(int first_row, int alleles)
 {
     std::vector<unsigned char> table(32768);
-    const double spread = static_cast<double>(static_cast<float>(alleles) - 1.0f);
-    for (int t = 0; t < 32768; ++t) {
-        const double x = (t * random_scale) * spread + first_row;
-        const double whole = std::floor(x);
-        const double row = (x - whole > 0.5) ? std::ceil(x) : whole;
-        table[static_cast<std::size_t>(t)] = static_cast<unsigned char>(static_cast<long long>(row) - first_row);
-    }
+    for (int t = 0; t < 32768; ++t)
+        table[static_cast<std::size_t>(t)] =
+            static_cast<unsigned char>(allele_row_of_result(t, first_row, static_cast<float>(alleles)) - first_row);
     return table;
 }
 
@@ -83,6 +79,10 @@ struct GenotypeRanks {
 };
 constexpr GenotypeRanks ranks;
 
+// Pairs of allele rows x, y index a table at (x << pair_shift) | y: rows
+// are below 64.
+constexpr unsigned pair_shift = 6;
+
 inline void order(unsigned& x, unsigned& y)
 {
     const unsigned low = x < y ? x : y;
@@ -92,6 +92,14 @@ inline void order(unsigned& x, unsigned& y)
 }
 
 }  // namespace
+
+int allele_row_of_result(int t, int first_row, float alleles)
+{
+    const double x = (t * random_scale) * static_cast<double>(alleles - 1.0f) + first_row;
+    const double whole = std::floor(x);
+    const double row = (x - whole > 0.5) ? std::ceil(x) : whole;
+    return static_cast<int>(row);
+}
 
 int possible_genotype_count(int alleles)
 {
@@ -163,20 +171,40 @@ std::int64_t enumerate_locus(int first_row, int alleles, const FloatMatrix& alle
     const unsigned char* row_of = own_table.empty() ? cached_draw_table(alleles).data() : own_table.data();
 
     std::vector<std::uint64_t> found_bits((static_cast<std::size_t>(count) + 63) / 64, 0);
+
+    // Late in a locus nearly every draw repeats a genotype already found,
+    // and the ones still missing (four copies of the first or the last
+    // allele, and their near kin) all share a few pairs of alleles. So each
+    // pair of allele rows keeps the number of missing genotypes that contain
+    // it; a draw whose first two alleles form a pair with none missing can
+    // only repeat a known genotype, and its last two alleles are never
+    // looked at (the generator still moves on by all four results). A
+    // genotype containing a given pair is that pair plus any other pair, so
+    // every pair starts with C(A + 1, 2) missing genotypes. The count of
+    // the pair x, y stands at [x][y] and at [y][x], so that the two rows
+    // drawn index it in either order without a comparison.
+    const auto pair_count = static_cast<std::uint16_t>(alleles * (alleles + 1) / 2);
+    std::vector<std::uint16_t> missing_with_pair(static_cast<std::size_t>(alleles) << pair_shift, pair_count);
+    std::uint16_t* const missing = missing_with_pair.data();
+
     int found = 0;
     std::int64_t draws = 0;
     std::uint32_t state = random_state();
 
     while (found < count) {
-        ++draws;
-        const std::uint32_t s0 = four_steps.a[0] * state + four_steps.c[0];
-        const std::uint32_t s1 = four_steps.a[1] * state + four_steps.c[1];
+        // The allele rows in the order they were drawn.
+        unsigned d0, d1;
+        for (;;) {
+            ++draws;
+            d0 = row_of[lcg::output(four_steps.a[0] * state + four_steps.c[0])];
+            d1 = row_of[lcg::output(four_steps.a[1] * state + four_steps.c[1])];
+            if (missing[(d0 << pair_shift) | d1] != 0)
+                break;
+            state = four_steps.a[3] * state + four_steps.c[3];
+        }
         const std::uint32_t s2 = four_steps.a[2] * state + four_steps.c[2];
         const std::uint32_t s3 = four_steps.a[3] * state + four_steps.c[3];
         state = s3;
-        // The four allele rows in the order they were drawn.
-        const unsigned d0 = row_of[lcg::output(s0)];
-        const unsigned d1 = row_of[lcg::output(s1)];
         const unsigned d2 = row_of[lcg::output(s2)];
         const unsigned d3 = row_of[lcg::output(s3)];
 
@@ -192,6 +220,22 @@ std::int64_t enumerate_locus(int first_row, int alleles, const FloatMatrix& alle
         if ((word & bit) != 0)
             continue;
         word |= bit;
+
+        // Each distinct pair within the new genotype has one missing
+        // genotype fewer.
+        const unsigned rows[4] = {r0, r1, r2, r3};
+        unsigned pairs[6];
+        int distinct_pairs = 0;
+        for (int i = 0; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j) {
+                const unsigned pair = (rows[i] << pair_shift) | rows[j];
+                if (std::find(pairs, pairs + distinct_pairs, pair) != pairs + distinct_pairs)
+                    continue;
+                pairs[distinct_pairs++] = pair;
+                --missing[pair];
+                if (rows[i] != rows[j])
+                    --missing[(rows[j] << pair_shift) | rows[i]];
+            }
 
         // A genotype met for the first time: its Ce product is the one of
         // this draw, multiplied in draw order with single-precision rounding

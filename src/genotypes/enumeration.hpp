@@ -17,6 +17,13 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, const 
                         FloatMatrix& locus_stats, FloatMatrix& ce_class_freq, FloatMatrix& cd_class_freq,
                         float alpha);
 
+// The allele row drawn for generator result t at a locus whose alleles are
+// rows first_row .. first_row + alleles - 1: x = (t * k) * (A - 1) +
+// first_row, k being 1/32767 in single precision, rounded to the nearer
+// row, a fraction of exactly one half going down. The first and the last
+// row get half the share of an inner row.
+int allele_row_of_result(int t, int first_row, float alleles);
+
 // The number of possible genotypes of A alleles, as the method computes it
 // in 32-bit integers.
 int possible_genotype_count(int alleles);
