@@ -1,0 +1,44 @@
+// The allele census: A, the number of different letters at each locus over
+// every individual, typed or not, and the layout of one block of allele
+// rows per locus.
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "alleles/run_tables.hpp"
+
+namespace {
+
+TEST(AlleleCensus, CountsLettersOfEveryIndividualAndLaysOutOneBlockPerLocus)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> individuals;
+        std::vector<float> a;           // A of each locus
+        std::vector<float> row_locus;   // AlleleTable column 1, row by row
+    };
+    const Case cases[] = {
+        {"loci of 2, 0 and 3 alleles; the 13th column belongs to no locus",
+         {"ABBA" "...." "CaCb" "Z", "BAAB" "...." "aCbC" "Y"},
+         {2, 0, 3},
+         {1, 1, 3, 3, 3}},
+        {"a locus of dots owns no row: the next one starts at row 1", {"...." "ABAB", "...." "BBBB"}, {0, 2}, {2, 2}},
+        {"a letter only an untyped individual carries still gets a row", {"ABAB", ".CCC"}, {3}, {1, 1, 1}},
+        {"upper and lower case are different alleles", {"AaAa"}, {2}, {1, 1}},
+        {"no letter anywhere: no allele rows at all", {"....", "...."}, {0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AlleleRun run(c.individuals);
+        std::vector<float> a;
+        for (int locus = 1; locus <= run.locus_count; ++locus)
+            a.push_back(run.stat(locus, col::A));
+        EXPECT_TRUE(same_floats(a, c.a));
+        EXPECT_EQ(run.allele_total, static_cast<int>(c.row_locus.size()));
+        EXPECT_TRUE(same_floats(run.column(allele::locus), c.row_locus));
+        EXPECT_TRUE(same_floats(run.column(allele::frequency), std::vector<float>(c.row_locus.size(), 0.0f)));
+    }
+}
+
+}  // namespace
