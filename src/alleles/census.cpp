@@ -1,35 +1,53 @@
 #include "alleles/census.hpp"
 
+#include <bit>
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "run/analysis_tables.hpp"
 #include "run/run_failure.hpp"
+
+namespace {
+
+// One bit for each of the 52 letters; every other byte has none.
+struct LetterBits {
+    std::uint64_t of[256];
+    constexpr LetterBits() : of()
+    {
+        int bit = 0;
+        for (int b = 'A'; b <= 'Z'; ++b)
+            of[b] = std::uint64_t{1} << bit++;
+        for (int b = 'a'; b <= 'z'; ++b)
+            of[b] = std::uint64_t{1} << bit++;
+    }
+};
+constexpr LetterBits letter_bits;
+
+}  // namespace
 
 int allele_count(const FloatMatrix& locus_stats, int locus) { return static_cast<int>(locus_stats[locus][col::A]); }
 
 void census_alleles(int individual_count, int locus_count, const CharMatrix& genotypes, FloatMatrix& locus_stats,
                     int& allele_total)
 {
-    // A table of the 256 byte values seen at the locus gives the number of
-    // distinct letters in one pass over the copies, the same count as
-    // comparing every copy with all copies before it.
+    // Each locus keeps the set of letters met at it as one bit per letter,
+    // and A is the number of bits set: the same count as comparing every
+    // copy with all copies before it. The individuals are taken in file
+    // order and each row whole, every locus in turn, so that the matrix is
+    // read once from front to back however many loci it has.
+    std::vector<std::uint64_t> letters_met(static_cast<std::size_t>(locus_count) + 1, 0);
+    for (int individual = 1; individual <= individual_count; ++individual) {
+        const auto* copies = reinterpret_cast<const unsigned char*>(genotypes[individual].data());
+        std::uint64_t* met = letters_met.data() + 1;
+        for (int locus = 0; locus < locus_count; ++locus, copies += 4)
+            met[locus] |= letter_bits.of[copies[0]] | letter_bits.of[copies[1]] | letter_bits.of[copies[2]] |
+                          letter_bits.of[copies[3]];
+    }
+
     std::int64_t total = 0;
     for (int locus = 1; locus <= locus_count; ++locus) {
-        bool seen[256] = {};
-        int distinct = 0;
-        const int first = 4 * locus - 3;
-        for (int individual = 1; individual <= individual_count; ++individual) {
-            const auto row = genotypes[individual];
-            for (int column = first; column <= first + 3; ++column) {
-                const auto symbol = static_cast<unsigned char>(row[column]);
-                if (!seen[symbol]) {
-                    seen[symbol] = true;
-                    if (is_allele_letter(symbol))
-                        ++distinct;
-                }
-            }
-        }
+        const int distinct = std::popcount(letters_met[static_cast<std::size_t>(locus)]);
         locus_stats[locus][col::A] = static_cast<float>(distinct);
         total += distinct;
     }

@@ -63,6 +63,37 @@ std::string describe_byte(unsigned char b)
     return text;
 }
 
+// The same classes as byte_kinds, in arithmetic rather than a table look-up,
+// so that the compiler can test many bytes at once.
+inline unsigned char is_symbol_byte(unsigned char b)
+{
+    return static_cast<unsigned char>(static_cast<unsigned char>((b | 0x20) - 'a') < 26) |
+           static_cast<unsigned char>(b == '.');
+}
+inline unsigned char is_blank_byte(unsigned char b)
+{
+    // Space, or tab, VT and FF: the codes 9 to 12 except LF. (Written as
+    // comparisons, not as a bit mask, which the compiler cannot widen.)
+    return static_cast<unsigned char>(b == ' ') |
+           static_cast<unsigned char>(static_cast<unsigned char>(static_cast<unsigned char>(b - '\t') < 4) &
+                                      static_cast<unsigned char>(b != '\n'));
+}
+
+// Counts the symbols among bytes[0..length) into symbols, where length is at
+// most one read chunk; false when a byte is neither a symbol nor a blank.
+bool count_plain_symbols(const unsigned char* bytes, std::uint32_t length, std::uint32_t& symbols)
+{
+    std::uint32_t total = 0;
+    unsigned char stray = 0;
+    for (std::uint32_t at = 0; at < length; ++at) {
+        const unsigned char symbol = is_symbol_byte(bytes[at]);
+        total += symbol;
+        stray |= static_cast<unsigned char>((symbol | is_blank_byte(bytes[at])) ^ 1);
+    }
+    symbols = total;
+    return stray == 0;
+}
+
 // Where the walk writes what it reads; absent during the scanning pass.
 struct ReadTargets {
     CharMatrix* genotypes;
@@ -104,6 +135,13 @@ private:
         for (std::size_t at = 0; at < size; ++at) {
             const unsigned char b = bytes[at];
             ByteKind kind = byte_kinds.of[b];
+            if (kind == symbol && line_ == blank_line && header_seen_ && !after_cr) {
+                const std::size_t taken = take_plain_line(bytes + at, size - at);
+                if (taken != 0) {
+                    at += taken - 1;
+                    continue;
+                }
+            }
             if (after_cr) {
                 // The byte after a carriage return is taken as it is, even a
                 // second carriage return (which then counts as whitespace).
@@ -147,6 +185,52 @@ private:
             }
         }
         return true;
+    }
+
+    // Nearly every line of a genotype file is an individual written in
+    // symbols and blanks only, ended by LF or CR LF. Such a line is taken
+    // whole: one sweep counts its symbols and confirms that nothing else is
+    // in it, and the symbols are then copied into the row together. The
+    // effect is the one the byte-by-byte walk below would have; any line that
+    // holds anything else (a stray CR, a Ctrl-Z, a character that is not a
+    // symbol) or runs past the bytes at hand is left to that walk. Returns
+    // the bytes taken, LF included, or 0.
+    std::size_t take_plain_line(const unsigned char* line, std::size_t size)
+    {
+        const auto* lf = static_cast<const unsigned char*>(std::memchr(line, '\n', size));
+        if (lf == nullptr)
+            return 0;
+        std::size_t length = static_cast<std::size_t>(lf - line);
+        if (length > 0 && line[length - 1] == '\r')
+            --length;
+        std::uint32_t symbols = 0;
+        if (!count_plain_symbols(line, static_cast<std::uint32_t>(length), symbols))
+            return 0;
+
+        start_line();
+        // A chunk is far shorter than INT_MAX bytes, so the count fits.
+        symbols_in_line_ = static_cast<int>(symbols);
+        if (targets_ != nullptr) {
+            if (symbols_in_line_ > targets_->column_count)
+                fail_file("changed while it was being read; run the analysis again");
+            if (symbols == length) {
+                std::memcpy(row_, line, symbols);
+            } else {
+                // Every byte is stored at the next free cell, which only a
+                // symbol claims; stopping at the last symbol keeps every
+                // store inside the row.
+                char* const row = row_;
+                std::uint32_t cell = 0;
+                for (std::size_t at = 0; cell < symbols; ++at) {
+                    const unsigned char b = line[at];
+                    row[cell] = static_cast<char>(b);
+                    cell += is_symbol_byte(b);
+                }
+            }
+        }
+        end_line();
+        ++line_number_;
+        return static_cast<std::size_t>(lf - line) + 1;
     }
 
     void start_line()
