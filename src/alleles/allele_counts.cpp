@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <iterator>
 #include <vector>
 
 #include "alleles/census.hpp"
 #include "run/analysis_tables.hpp"
 #include "run/genotype_class.hpp"
+#include "run/genotype_tally.hpp"
 #include "run/precision.hpp"
 
 int distinct_in_genotype(int locus, int individual, const CharMatrix& genotypes)
@@ -48,72 +47,62 @@ void count_alleles(int individual_count, int locus_count, int allele_total, cons
     for (int row = 1; row <= allele_total; ++row)
         allele_symbols[row] = '.';
 
-    // What each locus has counted so far. The individuals are taken in file
-    // order and each row whole, every locus in turn (the matrix is read once
-    // from front to back), which meets the copies of every single locus in
-    // the same order as going through that locus alone.
-    struct LocusCount {
-        // Copies of each symbol, one counter per copy position so that the
-        // four copies of a genotype do not wait on each other; a position
-        // counts at most one copy per individual, so 32 bits suffice.
-        std::uint32_t copies[4][256];
-        // The row each letter has claimed in the block, 0 while unclaimed:
-        // rows are claimed from the front of the block, so the block lists
-        // the alleles in the order they are first met.
-        int row_of[256];
-        int next_free;
-        int end_row;
-        int typed;
-        int distinct_sum;
-    };
-    std::vector<LocusCount> loci(static_cast<std::size_t>(locus_count) + 1);
+    // Everything counted here follows from the tally of each locus's typed
+    // genotypes, with the individuals carrying each: N is their total, the
+    // copies of a letter are counted genotype by genotype, and the letters,
+    // met genotype by genotype in order of first appearance and copy by copy
+    // within each, come in the order they first appear among the
+    // individuals (the first individual carrying a letter is the first to
+    // carry its genotype).
+    const std::vector<std::uint64_t> symbol_sets = typed_symbol_sets(individual_count, locus_count, genotypes);
+    std::vector<GenotypeTally> tallies;
     int first_row = 1;
-    for (int locus = 1; locus <= locus_count; ++locus) {
-        LocusCount& count = loci[static_cast<std::size_t>(locus)];
-        std::memset(count.copies, 0, sizeof count.copies);
-        std::fill(std::begin(count.row_of), std::end(count.row_of), 0);
-        count.next_free = first_row;
-        count.end_row = first_row + allele_count(locus_stats, locus);
-        count.typed = 0;
-        count.distinct_sum = 0;
-        first_row = count.end_row;
-    }
-
-    for (int individual = 1; individual <= individual_count; ++individual) {
-        const auto* copies = reinterpret_cast<const unsigned char*>(genotypes[individual].data());
-        for (int locus = 1; locus <= locus_count; ++locus, copies += 4) {
-            if (copies[0] == '.')
-                continue;  // not typed
-            LocusCount& count = loci[static_cast<std::size_t>(locus)];
-            ++count.typed;
-            count.distinct_sum += distinct_alleles(genotype_class(copies[0], copies[1], copies[2], copies[3]));
-            for (int copy = 0; copy < 4; ++copy) {
-                const unsigned char symbol = copies[copy];
-                ++count.copies[copy][symbol];
-                if (count.row_of[symbol] == 0 && symbol != '.' && count.next_free < count.end_row) {
+    for (int first_locus = 1; first_locus <= locus_count;) {
+        const int last_locus =
+            tally_genotypes(individual_count, locus_count, first_locus, genotypes, symbol_sets, tallies);
+        for (int locus = first_locus; locus <= last_locus; ++locus) {
+            const GenotypeTally& tally = tallies[static_cast<std::size_t>(locus - first_locus)];
+            const int end_row = first_row + allele_count(locus_stats, locus);
+            // The row each letter has claimed in the block, 0 while
+            // unclaimed, and its copies: rows are claimed from the front of
+            // the block, so the block lists the alleles in the order they
+            // are first met.
+            int row_of[256] = {};
+            std::int64_t copies_of[256] = {};
+            int next_free = first_row;
+            std::int64_t typed = 0;
+            std::int64_t distinct_sum = 0;
+            for (std::size_t k = 0; k < tally.keys.size(); ++k) {
+                char copies[4];
+                genotype_symbols(tally.keys[k], copies);
+                const std::int64_t carriers = tally.counts[k];
+                typed += carriers;
+                distinct_sum += carriers * distinct_alleles(genotype_class(copies[0], copies[1], copies[2], copies[3]));
+                for (const char copy : copies) {
+                    const auto symbol = static_cast<unsigned char>(copy);
+                    if (symbol == '.')
+                        continue;
                     // The census counted every letter of the locus, so a free
                     // row is always left for a new one.
-                    count.row_of[symbol] = count.next_free++;
-                    allele_symbols[count.row_of[symbol]] = static_cast<char>(symbol);
+                    if (row_of[symbol] == 0 && next_free < end_row) {
+                        row_of[symbol] = next_free++;
+                        allele_symbols[row_of[symbol]] = static_cast<char>(symbol);
+                    }
+                    copies_of[symbol] += carriers;
                 }
             }
+            for (int symbol = 0; symbol < 256; ++symbol) {
+                const int row = row_of[symbol];
+                if (row != 0)
+                    allele_table[row][allele::frequency] =
+                        add_copies(allele_table[row][allele::frequency], copies_of[symbol]);
+            }
+            const float n = static_cast<float>(typed);
+            locus_stats[locus][col::N] = n;
+            locus_stats[locus][col::Ai] = to_single(static_cast<double>(distinct_sum) / static_cast<double>(n));
+            first_row = end_row;
         }
-    }
-
-    for (int locus = 1; locus <= locus_count; ++locus) {
-        const LocusCount& count = loci[static_cast<std::size_t>(locus)];
-        for (int symbol = 0; symbol < 256; ++symbol) {
-            const int row = count.row_of[symbol];
-            if (row == 0)
-                continue;
-            std::int64_t copies = 0;
-            for (int copy = 0; copy < 4; ++copy)
-                copies += count.copies[copy][symbol];
-            allele_table[row][allele::frequency] = add_copies(allele_table[row][allele::frequency], copies);
-        }
-        const float n = static_cast<float>(count.typed);
-        locus_stats[locus][col::N] = n;
-        locus_stats[locus][col::Ai] = to_single(static_cast<double>(count.distinct_sum) / static_cast<double>(n));
+        first_locus = last_locus + 1;
     }
 
     allele_frequencies(locus_count, locus_stats, allele_table);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,12 +82,18 @@ inline unsigned char is_blank_byte(unsigned char b)
 
 // Counts the symbols among bytes[0..length) into symbols, where length is at
 // most one read chunk; false when a byte is neither a symbol nor a blank.
-bool count_plain_symbols(const unsigned char* bytes, std::uint32_t length, std::uint32_t& symbols)
+// With a shape to fill, also marks in it which bytes are symbols (1) and
+// which are blanks (0).
+template <bool with_shape>
+bool count_plain_symbols(const unsigned char* bytes, std::uint32_t length, std::uint32_t& symbols,
+                         unsigned char* shape)
 {
     std::uint32_t total = 0;
     unsigned char stray = 0;
     for (std::uint32_t at = 0; at < length; ++at) {
         const unsigned char symbol = is_symbol_byte(bytes[at]);
+        if constexpr (with_shape)
+            shape[at] = symbol;
         total += symbol;
         stray |= static_cast<unsigned char>((symbol | is_blank_byte(bytes[at])) ^ 1);
     }
@@ -204,8 +211,16 @@ private:
         if (length > 0 && line[length - 1] == '\r')
             --length;
         std::uint32_t symbols = 0;
-        if (!count_plain_symbols(line, static_cast<std::uint32_t>(length), symbols))
-            return 0;
+        const auto length32 = static_cast<std::uint32_t>(length);
+        if (targets_ == nullptr) {
+            if (!count_plain_symbols<false>(line, length32, symbols, nullptr))
+                return 0;
+        } else {
+            if (shape_.size() < length)
+                shape_.resize(length);
+            if (!count_plain_symbols<true>(line, length32, symbols, shape_.data()))
+                return 0;
+        }
 
         start_line();
         // A chunk is far shorter than INT_MAX bytes, so the count fits.
@@ -216,16 +231,21 @@ private:
             if (symbols == length) {
                 std::memcpy(row_, line, symbols);
             } else {
-                // Every byte is stored at the next free cell, which only a
-                // symbol claims; stopping at the last symbol keeps every
-                // store inside the row.
-                char* const row = row_;
-                std::uint32_t cell = 0;
-                for (std::size_t at = 0; cell < symbols; ++at) {
-                    const unsigned char b = line[at];
-                    row[cell] = static_cast<char>(b);
-                    cell += is_symbol_byte(b);
+                // The lines of a file are nearly always laid out alike, so
+                // where the symbols stand is worked out once for a layout
+                // and reused while the next line has the same shape.
+                if (length != layout_shape_.size() ||
+                    std::memcmp(shape_.data(), layout_shape_.data(), length) != 0) {
+                    layout_shape_.assign(shape_.begin(), shape_.begin() + static_cast<std::ptrdiff_t>(length));
+                    symbol_places_.clear();
+                    for (std::uint32_t at = 0; at < length32; ++at)
+                        if (layout_shape_[at] != 0)
+                            symbol_places_.push_back(at);
                 }
+                char* const row = row_;
+                const std::uint32_t* const places = symbol_places_.data();
+                for (std::uint32_t cell = 0; cell < symbols; ++cell)
+                    row[cell] = static_cast<char>(line[places[cell]]);
             }
         }
         end_line();
@@ -350,6 +370,12 @@ private:
     int symbols_in_line_ = 0;
     int columns_ = 0;
     char* row_ = nullptr;
+    // The reading pass's plain lines: which bytes of the line at hand are
+    // symbols, the same for the layout whose symbol places are known, and
+    // those places.
+    std::vector<unsigned char> shape_;
+    std::vector<unsigned char> layout_shape_;
+    std::vector<std::uint32_t> symbol_places_;
 };
 
 void rewind(const GenotypeInput& input)

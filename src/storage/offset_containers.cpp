@@ -1,7 +1,11 @@
 #include "storage/offset_containers.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "storage/fatal_error.hpp"
 
@@ -13,7 +17,22 @@ void* request_block(std::int64_t count, std::size_t element_size)
         return nullptr;
     if (static_cast<std::uint64_t>(count) > std::numeric_limits<std::size_t>::max() / element_size)
         return nullptr;
-    return std::malloc(static_cast<std::size_t>(count) * element_size);
+    const std::size_t bytes = static_cast<std::size_t>(count) * element_size;
+    void* block = std::malloc(bytes);
+#if defined(MADV_HUGEPAGE)
+    // A block the size of a large genotype matrix is written through right
+    // after it is made; asking for 2 MiB pages turns tens of thousands of
+    // page faults into a few hundred. Only the speed depends on it.
+    constexpr std::size_t huge_block = std::size_t{8} << 20;
+    constexpr std::uintptr_t page = 4096;
+    if (block != nullptr && bytes >= huge_block) {
+        const auto first = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+        const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(page - 1);
+        if (end > first)
+            ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+#endif
+    return block;
 }
 
 void give_back_block(void* block) { std::free(block); }
