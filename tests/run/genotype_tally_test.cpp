@@ -1,0 +1,133 @@
+// The genotype tally behind the allele counts and the observed genotypes:
+// for every locus, its typed genotypes in order of first appearance with
+// their carriers, whichever way the locus is counted (a table indexed by the
+// genotype for few symbols, a hash for many or for bytes that are not
+// symbols) and however the loci are grouped into passes.
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "run/genotype_tally.hpp"
+#include "storage/offset_containers.hpp"
+
+namespace {
+
+struct Matrix {
+    Matrix(int individuals, int columns) : n(individuals), c(columns), m(cmatrix(1, individuals, 1, columns)) {}
+    ~Matrix() { release_cmatrix(m, 1, n, 1, c); }
+    int n, c;
+    CharMatrix m;
+};
+
+// The tally as its definition reads: individual by individual, one locus at
+// a time.
+GenotypeTally reference_tally(const Matrix& matrix, int locus)
+{
+    GenotypeTally tally;
+    std::map<std::uint32_t, std::size_t> row_of;
+    for (int i = 1; i <= matrix.n; ++i) {
+        const char* copies = &matrix.m[i][4 * locus - 3];
+        if (copies[0] == '.')
+            continue;
+        const std::uint32_t key = genotype_key(copies);
+        const auto [at, is_new] = row_of.emplace(key, tally.keys.size());
+        if (is_new) {
+            tally.keys.push_back(key);
+            tally.counts.push_back(0);
+        }
+        ++tally.counts[at->second];
+    }
+    return tally;
+}
+
+std::vector<GenotypeTally> tally_every_locus(const Matrix& matrix, int locus_count, int& passes)
+{
+    const std::vector<std::uint64_t> sets = typed_symbol_sets(matrix.n, locus_count, matrix.m);
+    std::vector<GenotypeTally> all;
+    std::vector<GenotypeTally> group;
+    passes = 0;
+    for (int first = 1; first <= locus_count;) {
+        const int last = tally_genotypes(matrix.n, locus_count, first, matrix.m, sets, group);
+        EXPECT_GE(last, first);
+        EXPECT_EQ(group.size(), static_cast<std::size_t>(last - first + 1));
+        all.insert(all.end(), group.begin(), group.end());
+        first = last + 1;
+        ++passes;
+    }
+    return all;
+}
+
+std::string symbols_of(const GenotypeTally& tally)
+{
+    std::string text;
+    for (std::size_t k = 0; k < tally.keys.size(); ++k) {
+        char copies[4];
+        genotype_symbols(tally.keys[k], copies);
+        text += std::string(copies, 4) + " " + std::to_string(tally.counts[k]) + "\n";
+    }
+    return text;
+}
+
+TEST(GenotypeTally, SmallCaseInOrderOfFirstAppearance)
+{
+    const std::vector<std::string> rows = {"AB..BBAA", ".BCDAAAA", "AB..BBAA", "BA..AAAA", "....BBAA"};
+    Matrix matrix(5, 8);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 8; ++j)
+            matrix.m[i + 1][j + 1] = rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+    int passes = 0;
+    const auto tallies = tally_every_locus(matrix, 2, passes);
+    ASSERT_EQ(tallies.size(), 2u);
+    EXPECT_EQ(symbols_of(tallies[0]), "AB.. 2\nBA.. 1\n");
+    EXPECT_EQ(symbols_of(tallies[1]), "BBAA 3\nAAAA 2\n");
+}
+
+// Loci with 1 to 52 letters, '.' among copies 2 to 4, untyped individuals,
+// and one locus with a byte that is no symbol: every locus's tally equals
+// the one-locus-at-a-time reference, and the loci took more than one pass.
+TEST(GenotypeTally, EveryWayOfCountingMatchesTheReference)
+{
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const int alleles[] = {1, 2, 3, 12, 21, 22, 23, 30, 52, 5, 12, 12, 12, 12, 12, 12, 40, 2};
+    const int locus_count = static_cast<int>(std::size(alleles));
+    const int individuals = 20000;
+    Matrix matrix(individuals, 4 * locus_count);
+    std::uint64_t state = 12345;
+    auto next = [&state](std::uint64_t range) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return (state >> 33) % range;
+    };
+    for (int i = 1; i <= individuals; ++i) {
+        for (int locus = 1; locus <= locus_count; ++locus) {
+            const auto a = static_cast<std::uint64_t>(alleles[locus - 1]);
+            for (int copy = 0; copy < 4; ++copy) {
+                // Skewed toward the first letters, so that rare genotypes
+                // turn up late.
+                char symbol = letters[next(1 + next(a))];
+                if (copy > 0 && next(50) == 0)
+                    symbol = '.';
+                matrix.m[i][4 * locus - 3 + copy] = symbol;
+            }
+            if (next(20) == 0)
+                matrix.m[i][4 * locus - 3] = '.';
+        }
+    }
+    matrix.m[777][4 * 10 - 3] = 'A';  // locus 10, typed, with a byte that is no symbol
+    matrix.m[777][4 * 10 - 1] = '?';
+
+    int passes = 0;
+    const auto tallies = tally_every_locus(matrix, locus_count, passes);
+    ASSERT_EQ(tallies.size(), static_cast<std::size_t>(locus_count));
+    EXPECT_GT(passes, 1);
+    for (int locus = 1; locus <= locus_count; ++locus) {
+        SCOPED_TRACE("locus " + std::to_string(locus));
+        const GenotypeTally expected = reference_tally(matrix, locus);
+        EXPECT_EQ(tallies[static_cast<std::size_t>(locus - 1)].keys, expected.keys);
+        EXPECT_EQ(tallies[static_cast<std::size_t>(locus - 1)].counts, expected.counts);
+    }
+}
+
+}  // namespace
