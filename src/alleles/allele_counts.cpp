@@ -54,12 +54,10 @@ void count_alleles(int individual_count, int locus_count, int allele_total, cons
     // within each, come in the order they first appear among the
     // individuals (the first individual carrying a letter is the first to
     // carry its genotype).
-    const std::vector<std::uint64_t> symbol_sets = typed_symbol_sets(individual_count, locus_count, genotypes);
     std::vector<GenotypeTally> tallies;
     int first_row = 1;
     for (int first_locus = 1; first_locus <= locus_count;) {
-        const int last_locus =
-            tally_genotypes(individual_count, locus_count, first_locus, genotypes, symbol_sets, tallies);
+        const int last_locus = tally_genotypes(individual_count, locus_count, first_locus, genotypes, tallies);
         for (int locus = first_locus; locus <= last_locus; ++locus) {
             const GenotypeTally& tally = tallies[static_cast<std::size_t>(locus - first_locus)];
             const int end_row = first_row + allele_count(locus_stats, locus);

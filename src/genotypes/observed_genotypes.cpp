@@ -19,11 +19,9 @@ void observed_genotypes(int individual_count, int locus_count, const CharMatrix&
     }
     int rows_in_use = 0;
 
-    const std::vector<std::uint64_t> symbol_sets = typed_symbol_sets(individual_count, locus_count, genotypes);
     std::vector<GenotypeTally> tallies;
     for (int first_locus = 1; first_locus <= locus_count;) {
-        const int last_locus =
-            tally_genotypes(individual_count, locus_count, first_locus, genotypes, symbol_sets, tallies);
+        const int last_locus = tally_genotypes(individual_count, locus_count, first_locus, genotypes, tallies);
         for (int locus = first_locus; locus <= last_locus; ++locus) {
             const GenotypeTally& tally = tallies[static_cast<std::size_t>(locus - first_locus)];
             for (int row = 1; row <= rows_in_use; ++row) {

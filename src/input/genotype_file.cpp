@@ -88,14 +88,21 @@ template <bool with_shape>
 bool count_plain_symbols(const unsigned char* bytes, std::uint32_t length, std::uint32_t& symbols,
                          unsigned char* shape)
 {
+    // Counted in blocks of 255 bytes, whose counts fit a byte, so that the
+    // compiler can keep 16 counts in one vector register.
     std::uint32_t total = 0;
     unsigned char stray = 0;
-    for (std::uint32_t at = 0; at < length; ++at) {
-        const unsigned char symbol = is_symbol_byte(bytes[at]);
-        if constexpr (with_shape)
-            shape[at] = symbol;
-        total += symbol;
-        stray |= static_cast<unsigned char>((symbol | is_blank_byte(bytes[at])) ^ 1);
+    for (std::uint32_t block = 0; block < length; block += 255) {
+        const std::uint32_t end = length - block < 255 ? length : block + 255;
+        unsigned char in_block = 0;
+        for (std::uint32_t at = block; at < end; ++at) {
+            const unsigned char symbol = is_symbol_byte(bytes[at]);
+            if constexpr (with_shape)
+                shape[at] = symbol;
+            in_block = static_cast<unsigned char>(in_block + symbol);
+            stray |= static_cast<unsigned char>((symbol | is_blank_byte(bytes[at])) ^ 1);
+        }
+        total += in_block;
     }
     symbols = total;
     return stray == 0;

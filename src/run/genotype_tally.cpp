@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 
 namespace {
 
-// Bit of each symbol in a locus's symbol set: the letters take bits 0 to 51
-// and '.' bit 52; any other byte sets bit 63.
+// Bit of each symbol in a set of symbols: the letters take bits 0 to 51 and
+// '.' bit 52; any other byte sets bit 63.
 struct SymbolBits {
     std::uint64_t of[256];
     constexpr SymbolBits() : of()
@@ -22,12 +23,11 @@ struct SymbolBits {
     }
 };
 constexpr SymbolBits symbol_bits;
-constexpr std::uint64_t other_byte = std::uint64_t{1} << 63;
 
 // A locus that shows at most this many symbols keeps one counter for every
 // combination of four of them (22^4 counters, under 1 MiB), found from the
 // genotype's bytes without a search; a locus with more keeps a hash.
-constexpr int most_symbols_counted_directly = 22;
+constexpr std::uint32_t most_symbols_counted_directly = 22;
 
 // Loci whose tallies take at most this much together share a pass: about
 // what the cache next to one core holds, so that the counters stay there
@@ -35,6 +35,10 @@ constexpr int most_symbols_counted_directly = 22;
 // genotypes' own bytes, so that the tallies add little to a run's memory.
 constexpr std::int64_t cache_bytes = std::int64_t{1} << 20;
 constexpr std::int64_t matrix_share = 32;
+
+// The first individuals tell how many symbols each locus shows, to size its
+// counters and group the loci; a symbol met later only costs a rebuild.
+constexpr int sampled_individuals = 1024;
 
 // Open addressing over the keys, at most half full, each slot holding a key
 // and its count side by side so that an individual touches one place.
@@ -65,6 +69,16 @@ public:
         while (slots_[at].key != key)
             at = (at + 1) & mask_;
         return slots_[at].count;
+    }
+
+    // Enters a key not yet present with the count it already has.
+    void enter(std::uint32_t key, std::int32_t count)
+    {
+        add(key);
+        std::size_t at = hash(key);
+        while (slots_[at].key != key)
+            at = (at + 1) & mask_;
+        slots_[at].count = count;
     }
 
 private:
@@ -99,126 +113,192 @@ private:
 };
 
 // One locus while the individuals are read.
-struct LocusCounter {
-    bool direct = false;
-    std::uint32_t symbols = 0;
-    // Counted directly: the counter of a genotype is the sum of one weight
-    // per copy, the symbol's number among the locus's symbols times
-    // symbols^(3 - copy).
-    std::uint32_t weight[4][256] = {};
-    std::vector<std::int32_t> counters;
-    std::size_t untyped_counter = 0;
-    GenotypeHash hashed;
-    std::vector<std::uint32_t> keys;
-
-    explicit LocusCounter(std::uint64_t symbol_set)
+class LocusCounter {
+public:
+    explicit LocusCounter(std::uint32_t expected_symbols)
     {
-        symbols = static_cast<std::uint32_t>(std::popcount(symbol_set));
-        direct = (symbol_set & other_byte) == 0 && symbols <= most_symbols_counted_directly;
-        if (!direct)
+        if (expected_symbols > most_symbols_counted_directly) {
+            direct_ = false;
             return;
-        for (int b = 0; b < 256; ++b) {
-            if ((symbol_set & symbol_bits.of[b]) == 0)
-                continue;
-            std::uint32_t place = static_cast<std::uint32_t>(std::popcount(symbol_set & (symbol_bits.of[b] - 1)));
-            for (int copy = 3; copy >= 0; --copy) {
-                weight[copy][b] = place;
-                place *= symbols;
-            }
         }
-        // One more counter, past all genotypes, takes the untyped
-        // individuals; it starts at 1, so they never enter the list.
-        untyped_counter = static_cast<std::size_t>(symbols) * symbols * symbols * symbols;
-        counters.assign(untyped_counter + 1, 0);
-        counters[untyped_counter] = 1;
+        std::fill(std::begin(number_), std::end(number_), unnumbered);
+        for (auto& weights : weight_)
+            std::fill(std::begin(weights), std::end(weights), unnumbered_weight);
+        resize(std::max<std::uint32_t>(expected_symbols, 1));
     }
 
-    // The most this tally can take for individual_count individuals.
-    std::int64_t most_bytes(int individual_count) const
+    // The most this tally takes while it keeps the number of symbols
+    // expected, for individual_count individuals.
+    static std::int64_t most_bytes(std::uint32_t expected_symbols, int individual_count)
     {
-        const std::int64_t s = symbols;
+        const std::int64_t s = std::max<std::uint32_t>(expected_symbols, 1);
         const std::int64_t combinations = s * s * s * s;
-        if (direct)
+        if (expected_symbols <= most_symbols_counted_directly)
             return combinations * static_cast<std::int64_t>(sizeof(std::int32_t) + sizeof(std::uint32_t));
         return 24 * std::min<std::int64_t>(combinations, individual_count);
-    }
-
-    std::size_t counter_of(const unsigned char* copies) const
-    {
-        return std::size_t{weight[0][copies[0]]} + weight[1][copies[1]] + weight[2][copies[2]] +
-               weight[3][copies[3]];
     }
 
     // Counts one individual, typed or not.
     void add(const unsigned char* copies)
     {
         const bool typed = copies[0] != '.';
-        if (direct) {
-            // The weights of a '.' in copy 1 are not meaningful, so the
-            // counter is chosen after the sum.
-            const std::size_t counter = typed ? counter_of(copies) : untyped_counter;
-            if (counters[counter]++ == 0)
-                keys.push_back(genotype_key(reinterpret_cast<const char*>(copies)));
+        if (direct_) {
+            // A symbol not numbered yet has a weight that carries the sum
+            // past every counter; the sum is not meaningful for an untyped
+            // individual, which has a counter of its own.
+            const std::size_t counter = typed ? counter_of(copies) : untyped_counter_;
+            if (counter <= untyped_counter_) {
+                if (counters_[counter]++ == 0)
+                    keys_.push_back(genotype_key(reinterpret_cast<const char*>(copies)));
+                return;
+            }
+            number_symbols(copies);
+            add(copies);
         } else if (typed) {
             const std::uint32_t key = genotype_key(reinterpret_cast<const char*>(copies));
-            if (hashed.add(key))
-                keys.push_back(key);
+            if (hashed_.add(key))
+                keys_.push_back(key);
         }
     }
 
     GenotypeTally finish()
     {
         GenotypeTally tally;
-        tally.counts.reserve(keys.size());
-        for (const std::uint32_t key : keys) {
-            if (direct) {
-                unsigned char copies[4];
-                std::memcpy(copies, &key, 4);
-                tally.counts.push_back(counters[counter_of(copies)]);
-            } else {
-                tally.counts.push_back(hashed.count_of(key));
-            }
-        }
-        tally.keys = std::move(keys);
+        tally.counts.reserve(keys_.size());
+        for (const std::uint32_t key : keys_)
+            tally.counts.push_back(count_of(key));
+        tally.keys = std::move(keys_);
         return tally;
     }
+
+private:
+    static constexpr unsigned char unnumbered = 0xFF;
+    static constexpr std::uint32_t unnumbered_weight = std::uint32_t{1} << 30;
+
+    std::size_t counter_of(const unsigned char* copies) const
+    {
+        return std::size_t{weight_[0][copies[0]]} + weight_[1][copies[1]] + weight_[2][copies[2]] +
+               weight_[3][copies[3]];
+    }
+
+    std::int32_t count_of(std::uint32_t key) const
+    {
+        if (!direct_)
+            return hashed_.count_of(key);
+        unsigned char copies[4];
+        std::memcpy(copies, &key, 4);
+        return counters_[counter_of(copies)];
+    }
+
+    // Gives the symbols of a typed genotype that have none their numbers,
+    // in order, making room for them.
+    void number_symbols(const unsigned char* copies)
+    {
+        for (int copy = 0; copy < 4; ++copy)
+            if (number_[copies[copy]] == unnumbered)
+                number_[copies[copy]] = static_cast<unsigned char>(symbols_++);
+        if (symbols_ > most_symbols_counted_directly)
+            switch_to_hash();
+        else if (symbols_ > side_)
+            resize(symbols_);
+        else
+            set_weights(side_);
+    }
+
+    // The genotype of counter k is the four digits of k in base side: the
+    // numbers of its symbols, copy 1 first.
+    void set_weights(std::uint32_t side)
+    {
+        for (int b = 0; b < 256; ++b) {
+            if (number_[b] == unnumbered)
+                continue;
+            std::uint32_t place = number_[b];
+            for (int copy = 3; copy >= 0; --copy) {
+                weight_[copy][b] = place;
+                place *= side;
+            }
+        }
+    }
+
+    // Counters for side symbols; the counts found so far move along.
+    void resize(std::uint32_t side)
+    {
+        std::vector<std::int32_t> counts;
+        counts.reserve(keys_.size());
+        for (const std::uint32_t key : keys_)
+            counts.push_back(count_of(key));
+        const std::int32_t untyped = counters_.empty() ? 1 : counters_[untyped_counter_];
+
+        side_ = side;
+        set_weights(side_);
+        untyped_counter_ = static_cast<std::size_t>(side_) * side_ * side_ * side_;
+        counters_.assign(untyped_counter_ + 1, 0);
+        // It starts at 1, so that the untyped individuals never enter the
+        // list of genotypes.
+        counters_[untyped_counter_] = untyped;
+        for (std::size_t k = 0; k < keys_.size(); ++k) {
+            unsigned char copies[4];
+            std::memcpy(copies, &keys_[k], 4);
+            counters_[counter_of(copies)] = counts[k];
+        }
+    }
+
+    void switch_to_hash()
+    {
+        for (const std::uint32_t key : keys_) {
+            unsigned char copies[4];
+            std::memcpy(copies, &key, 4);
+            hashed_.enter(key, counters_[counter_of(copies)]);
+        }
+        direct_ = false;
+        counters_ = std::vector<std::int32_t>();
+    }
+
+    bool direct_ = true;
+    // Counted directly: each symbol met gets the next number; the counter of
+    // a genotype is the sum of one weight per copy.
+    std::uint32_t symbols_ = 0;
+    std::uint32_t side_ = 0;
+    unsigned char number_[256];
+    std::uint32_t weight_[4][256];
+    std::vector<std::int32_t> counters_;
+    std::size_t untyped_counter_ = 0;
+    GenotypeHash hashed_;
+    // The genotypes in order of first appearance.
+    std::vector<std::uint32_t> keys_;
 };
 
 }  // namespace
 
-std::vector<std::uint64_t> typed_symbol_sets(int individual_count, int locus_count, const CharMatrix& genotypes)
+int tally_genotypes(int individual_count, int locus_count, int first_locus, const CharMatrix& genotypes,
+                    std::vector<GenotypeTally>& tallies)
 {
-    std::vector<std::uint64_t> sets(static_cast<std::size_t>(locus_count), 0);
-    for (int individual = 1; individual <= individual_count; ++individual) {
-        const auto* copies = reinterpret_cast<const unsigned char*>(genotypes[individual].data());
-        for (std::uint64_t& set : sets) {
-            // Only typed individuals count, chosen without a branch: one
-            // in every few individuals is untyped, at no foreseeable place.
-            const std::uint64_t typed = std::uint64_t{0} - static_cast<std::uint64_t>(copies[0] != '.');
-            set |= (symbol_bits.of[copies[0]] | symbol_bits.of[copies[1]] | symbol_bits.of[copies[2]] |
-                    symbol_bits.of[copies[3]]) &
-                   typed;
+    // The symbols the first individuals show at each locus not yet tallied.
+    const int sample = std::min(individual_count, sampled_individuals);
+    std::vector<std::uint64_t> sampled(static_cast<std::size_t>(locus_count - first_locus + 1), 0);
+    for (int individual = 1; individual <= sample; ++individual) {
+        const auto* copies = reinterpret_cast<const unsigned char*>(&genotypes[individual][4 * first_locus - 3]);
+        for (std::uint64_t& set : sampled) {
+            if (copies[0] != '.')  // typed
+                set |= symbol_bits.of[copies[0]] | symbol_bits.of[copies[1]] | symbol_bits.of[copies[2]] |
+                       symbol_bits.of[copies[3]];
             copies += 4;
         }
     }
-    return sets;
-}
 
-int tally_genotypes(int individual_count, int locus_count, int first_locus, const CharMatrix& genotypes,
-                    const std::vector<std::uint64_t>& symbol_sets, std::vector<GenotypeTally>& tallies)
-{
     const std::int64_t group_bytes =
         std::min(cache_bytes, std::int64_t{individual_count} * 4 * locus_count / matrix_share);
     std::vector<LocusCounter> counters;
     std::int64_t bytes = 0;
     int last_locus = first_locus - 1;
     while (last_locus < locus_count) {
-        LocusCounter next(symbol_sets[static_cast<std::size_t>(last_locus)]);
-        const std::int64_t more = next.most_bytes(individual_count);
+        const auto expected =
+            static_cast<std::uint32_t>(std::popcount(sampled[static_cast<std::size_t>(last_locus + 1 - first_locus)]));
+        const std::int64_t more = LocusCounter::most_bytes(expected, individual_count);
         if (!counters.empty() && bytes + more > group_bytes)
             break;
         bytes += more;
-        counters.push_back(std::move(next));
+        counters.emplace_back(expected);
         ++last_locus;
     }
 

@@ -16,18 +16,13 @@ struct GenotypeTally {
     std::vector<std::int32_t> counts;
 };
 
-// For every locus, the set of symbols its typed individuals show (letters
-// bits 0 to 51, '.' bit 52, any other byte bit 63); it decides how
-// tally_genotypes counts the locus.
-std::vector<std::uint64_t> typed_symbol_sets(int individual_count, int locus_count, const CharMatrix& genotypes);
-
 // Tallies the loci from first_locus on, as many as share one pass over the
 // individuals (each row read whole, rather than the whole matrix once per
 // locus): at least one, and more while their tallies together fit about one
 // core's cache and a small share of the matrix's size. Returns the last
 // locus tallied; tallies[k] is locus first_locus + k.
 int tally_genotypes(int individual_count, int locus_count, int first_locus, const CharMatrix& genotypes,
-                    const std::vector<std::uint64_t>& symbol_sets, std::vector<GenotypeTally>& tallies);
+                    std::vector<GenotypeTally>& tallies);
 
 // The key of the four copies at copies[0..3], and back.
 inline std::uint32_t genotype_key(const char* copies)

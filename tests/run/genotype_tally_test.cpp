@@ -45,12 +45,11 @@ GenotypeTally reference_tally(const Matrix& matrix, int locus)
 
 std::vector<GenotypeTally> tally_every_locus(const Matrix& matrix, int locus_count, int& passes)
 {
-    const std::vector<std::uint64_t> sets = typed_symbol_sets(matrix.n, locus_count, matrix.m);
     std::vector<GenotypeTally> all;
     std::vector<GenotypeTally> group;
     passes = 0;
     for (int first = 1; first <= locus_count;) {
-        const int last = tally_genotypes(matrix.n, locus_count, first, matrix.m, sets, group);
+        const int last = tally_genotypes(matrix.n, locus_count, first, matrix.m, group);
         EXPECT_GE(last, first);
         EXPECT_EQ(group.size(), static_cast<std::size_t>(last - first + 1));
         all.insert(all.end(), group.begin(), group.end());
@@ -86,12 +85,17 @@ TEST(GenotypeTally, SmallCaseInOrderOfFirstAppearance)
 }
 
 // Loci with 1 to 52 letters, '.' among copies 2 to 4, untyped individuals,
-// and one locus with a byte that is no symbol: every locus's tally equals
-// the one-locus-at-a-time reference, and the loci took more than one pass.
+// letters and a byte that is no symbol first met far into the file (after
+// the counters were sized, some pushing a locus past what is counted
+// directly): every locus's tally equals the one-locus-at-a-time reference,
+// and the loci took more than one pass.
 TEST(GenotypeTally, EveryWayOfCountingMatchesTheReference)
 {
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    const int alleles[] = {1, 2, 3, 12, 21, 22, 23, 30, 52, 5, 12, 12, 12, 12, 12, 12, 40, 2};
+    // Letters at each locus; from individual 5001 on, the last three loci
+    // show more.
+    const int alleles[] = {1, 2, 3, 12, 21, 22, 23, 30, 52, 5, 12, 12, 12, 12, 12, 12, 40, 2, 3, 20};
+    const int later_alleles[] = {1, 2, 3, 12, 21, 22, 23, 30, 52, 5, 12, 12, 12, 12, 12, 12, 40, 5, 12, 30};
     const int locus_count = static_cast<int>(std::size(alleles));
     const int individuals = 20000;
     Matrix matrix(individuals, 4 * locus_count);
@@ -102,7 +106,7 @@ TEST(GenotypeTally, EveryWayOfCountingMatchesTheReference)
     };
     for (int i = 1; i <= individuals; ++i) {
         for (int locus = 1; locus <= locus_count; ++locus) {
-            const auto a = static_cast<std::uint64_t>(alleles[locus - 1]);
+            const auto a = static_cast<std::uint64_t>(i <= 5000 ? alleles[locus - 1] : later_alleles[locus - 1]);
             for (int copy = 0; copy < 4; ++copy) {
                 // Skewed toward the first letters, so that rare genotypes
                 // turn up late.
@@ -115,8 +119,8 @@ TEST(GenotypeTally, EveryWayOfCountingMatchesTheReference)
                 matrix.m[i][4 * locus - 3] = '.';
         }
     }
-    matrix.m[777][4 * 10 - 3] = 'A';  // locus 10, typed, with a byte that is no symbol
-    matrix.m[777][4 * 10 - 1] = '?';
+    matrix.m[7777][4 * 10 - 3] = 'A';  // locus 10, typed, with a byte that is no symbol
+    matrix.m[7777][4 * 10 - 1] = '?';
 
     int passes = 0;
     const auto tallies = tally_every_locus(matrix, locus_count, passes);
