@@ -34,7 +34,7 @@ constexpr std::uint32_t most_symbols_counted_directly = 22;
 // while the matrix streams past; and no more than a small share of the
 // genotypes' own bytes, so that the tallies add little to a run's memory.
 constexpr std::int64_t cache_bytes = std::int64_t{1} << 20;
-constexpr std::int64_t matrix_share = 32;
+constexpr std::int64_t matrix_share = 64;
 
 // The first individuals tell how many symbols each locus shows, to size its
 // counters and group the loci; a symbol met later only costs a rebuild.

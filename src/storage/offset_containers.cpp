@@ -23,7 +23,7 @@ void* request_block(std::int64_t count, std::size_t element_size)
     // A block the size of a large genotype matrix is written through right
     // after it is made; asking for 2 MiB pages turns tens of thousands of
     // page faults into a few hundred. Only the speed depends on it.
-    constexpr std::size_t huge_block = std::size_t{8} << 20;
+    constexpr std::size_t huge_block = std::size_t{4} << 20;
     constexpr std::uintptr_t page = 4096;
     if (block != nullptr && bytes >= huge_block) {
         const auto first = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
