@@ -122,6 +122,11 @@ Options parse(int argc, char** argv)
         }
         if (option == "-h" || option == "--help")
             usage("writes a genotype file");
+        const bool takes_value = option == "--individuals" || option == "--loci" || option == "--alleles" ||
+                                 option == "--missing" || option == "--seed" || option == "-o" ||
+                                 option == "--output";
+        if (!takes_value)
+            usage(("unknown option " + option).c_str());
         if (i + 1 == argc)
             usage(("missing value after " + option).c_str());
         const char* value = argv[++i];
@@ -140,8 +145,7 @@ Options parse(int argc, char** argv)
             options.missing = std::strtod(value, &end);
             if (end == value || *end != '\0' || !(options.missing >= 0.0 && options.missing <= 1.0))
                 usage("--missing takes a fraction from 0 to 1");
-        } else
-            usage(("unknown option " + option).c_str());
+        }
     }
     if (options.individuals < 1)
         usage("--individuals must be at least 1");
@@ -179,7 +183,8 @@ int main(int argc, char** argv)
     for (long locus = 1; locus <= options.loci; ++locus) {
         if (locus > 1)
             line += ' ';
-        line += "L" + std::to_string(locus);
+        line += 'L';
+        line += std::to_string(locus);
     }
     line += '\n';
 
