@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <deque>
 #include <iterator>
 
 namespace {
@@ -115,9 +116,9 @@ private:
 // One locus while the individuals are read.
 class LocusCounter {
 public:
-    explicit LocusCounter(std::uint32_t expected_symbols)
+    LocusCounter(std::uint32_t expected_symbols, int individual_count)
     {
-        if (expected_symbols > most_symbols_counted_directly) {
+        if (!counts_directly(expected_symbols, individual_count)) {
             direct_ = false;
             return;
         }
@@ -129,11 +130,20 @@ public:
 
     // The most this tally takes while it keeps the number of symbols
     // expected, for individual_count individuals.
+    // A table of every combination pays off while it is not much larger
+    // than the individuals it counts; a file of few individuals and many
+    // loci would otherwise spend its time clearing tables.
+    static bool counts_directly(std::uint32_t expected_symbols, int individual_count)
+    {
+        const std::int64_t s = std::max<std::uint32_t>(expected_symbols, 1);
+        return expected_symbols <= most_symbols_counted_directly && s * s * s * s <= 4 * std::int64_t{individual_count};
+    }
+
     static std::int64_t most_bytes(std::uint32_t expected_symbols, int individual_count)
     {
         const std::int64_t s = std::max<std::uint32_t>(expected_symbols, 1);
         const std::int64_t combinations = s * s * s * s;
-        if (expected_symbols <= most_symbols_counted_directly)
+        if (counts_directly(expected_symbols, individual_count))
             return combinations * static_cast<std::int64_t>(sizeof(std::int32_t) + sizeof(std::uint32_t));
         return 24 * std::min<std::int64_t>(combinations, individual_count);
     }
@@ -273,32 +283,36 @@ private:
 int tally_genotypes(int individual_count, int locus_count, int first_locus, const CharMatrix& genotypes,
                     std::vector<GenotypeTally>& tallies)
 {
-    // The symbols the first individuals show at each locus not yet tallied.
+    // The symbols the first individuals show at a locus, to size its
+    // counters and to see how many loci fit one pass. Only the loci of this
+    // pass are looked at, so a file of many loci costs no more per locus
+    // than one of few.
     const int sample = std::min(individual_count, sampled_individuals);
-    std::vector<std::uint64_t> sampled(static_cast<std::size_t>(locus_count - first_locus + 1), 0);
-    for (int individual = 1; individual <= sample; ++individual) {
-        const auto* copies = reinterpret_cast<const unsigned char*>(&genotypes[individual][4 * first_locus - 3]);
-        for (std::uint64_t& set : sampled) {
+    auto symbols_sampled = [&](int locus) {
+        std::uint64_t set = 0;
+        for (int individual = 1; individual <= sample; ++individual) {
+            const auto* copies = reinterpret_cast<const unsigned char*>(&genotypes[individual][4 * locus - 3]);
             if (copies[0] != '.')  // typed
                 set |= symbol_bits.of[copies[0]] | symbol_bits.of[copies[1]] | symbol_bits.of[copies[2]] |
                        symbol_bits.of[copies[3]];
-            copies += 4;
         }
-    }
+        return static_cast<std::uint32_t>(std::popcount(set));
+    };
 
     const std::int64_t group_bytes =
         std::min(cache_bytes, std::int64_t{individual_count} * 4 * locus_count / matrix_share);
-    std::vector<LocusCounter> counters;
+    // A deque, since a counter carries its symbol tables with it and a
+    // growing vector would copy them over and over.
+    std::deque<LocusCounter> counters;
     std::int64_t bytes = 0;
     int last_locus = first_locus - 1;
     while (last_locus < locus_count) {
-        const auto expected =
-            static_cast<std::uint32_t>(std::popcount(sampled[static_cast<std::size_t>(last_locus + 1 - first_locus)]));
+        const std::uint32_t expected = symbols_sampled(last_locus + 1);
         const std::int64_t more = LocusCounter::most_bytes(expected, individual_count);
         if (!counters.empty() && bytes + more > group_bytes)
             break;
         bytes += more;
-        counters.emplace_back(expected);
+        counters.emplace_back(expected, individual_count);
         ++last_locus;
     }
 
