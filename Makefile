@@ -39,7 +39,17 @@ bench: | check-tools
 	$(CMAKE) --build $(BENCH_BUILD) -j $(JOBS)
 	./bench/run-benchmarks $(BENCH_BUILD)
 
+# Ten minutes of fuzzing with four processes (needs clang and its fuzzer
+# runtime); findings go to fuzz-work/artifacts.
+FUZZ_BUILD ?= build-fuzz
+fuzz:
+	CXX=clang++ $(CMAKE) -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOURFOLD_FUZZ=ON -DBUILD_TESTING=OFF
+	$(CMAKE) --build $(FUZZ_BUILD) -j $(JOBS) --target fourfold_fuzz
+	mkdir -p fuzz-work/corpus fuzz-work/artifacts
+	$(FUZZ_BUILD)/tests/fuzz/fourfold_fuzz -jobs=4 -workers=4 -max_total_time=600 -timeout=10 -max_len=4096 \
+		-dict=tests/fuzz/genotype.dict -artifact_prefix=fuzz-work/artifacts/ fuzz-work/corpus tests/fuzz/corpus
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
 
 FORCE:

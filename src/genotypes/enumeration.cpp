@@ -19,10 +19,11 @@ namespace {
 const double random_scale = static_cast<float>(1.0 / 32767.0);
 
 // Draws of allele rows are exact in double precision while the rows are
-// numbered below 2^22; there the row drawn, counted from the locus's first
-// row, depends only on the generator result and A, and one table per A
-// serves every locus.
-constexpr int exact_row_limit = 1 << 22;
+// numbered below 2^23: (t * scale) * (A - 1) is a multiple of 2^-30, so
+// adding a row number below 2^23 needs at most 53 bits. There the row
+// drawn, counted from the locus's first row, depends only on the generator
+// result and A, and one table per A serves every locus.
+constexpr int exact_row_limit = 1 << 23;
 
 // The allele row (counted from the first row of the locus) drawn for each
 // of the generator's 32768 results.

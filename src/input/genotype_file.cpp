@@ -400,7 +400,9 @@ void rewind(const GenotypeInput& input)
 
 void open_genotype_file(GenotypeInput& input)
 {
-    input.fd = ::open(input.name.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting, so that a named pipe with no writer is
+    // refused below instead of blocking the program.
+    input.fd = ::open(input.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (input.fd < 0) {
         const int error_number = errno;
         throw RunFailure(status_input_problem,
@@ -410,7 +412,18 @@ void open_genotype_file(GenotypeInput& input)
     if (::fstat(input.fd, &info) == 0) {
         input.device = info.st_dev;
         input.inode = info.st_ino;
+        // The file is read twice, once to check it and once to load it, and
+        // a device such as /dev/zero never ends: only a file on disk will do.
+        // (A directory is named as such by the first read.)
+        if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+            close_genotype_file(input);
+            throw RunFailure(status_input_problem,
+                             "fourfold: " + input.name + ": is not a regular file; give the genotype file on disk");
+        }
     }
+    const int flags = ::fcntl(input.fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(input.fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
 void close_genotype_file(GenotypeInput& input)

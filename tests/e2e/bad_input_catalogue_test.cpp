@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,6 +29,7 @@ enum class Setup {
     report_is_folder,   // out.txt is a folder
     input_symlink,      // link.txt points at in.txt
     input_hard_link,    // same.txt is a second name of in.txt
+    input_is_fifo,      // in.txt is a named pipe nobody writes to
 };
 
 struct BadInput {
@@ -39,7 +41,12 @@ struct BadInput {
     std::string message;         // the whole message, when its wording is fixed
     std::string message_start;   // else its beginning: program, file and line
     std::vector<std::string> message_words;  // and what it must say
+    std::size_t trailing_letters = 0;         // in.txt ends in this many 'A's
 };
+
+// The bytes of in.txt, made when the row runs: the long rows would
+// otherwise hold 50 MB each for the whole life of the test program.
+std::string input_bytes(const BadInput& row) { return row.input + std::string(row.trailing_letters, 'A'); }
 
 const std::string good = "L1 L2\nAABB ABCD\nABBB ....\n";
 const std::string standard_answers = "in.txt\nn\nout.txt\n";
@@ -112,17 +119,22 @@ const std::vector<BadInput>& catalogue()
          "fourfold: in.txt:2: the header names 1 locus, but individuals carry 8 symbols (2 loci)", "", {}},
         // A 50 MB line with no line end: as the header alone, and as the
         // first individual.
-        {"header_of_50_MB_without_line_end", std::string(50'000'000, 'A'), standard_answers, Setup::none, false, "",
-         "fourfold: in.txt:1: ", {"no individual"}},
-        {"individual_of_50_MB_without_line_end", "L1\n" + std::string(50'000'000, 'A'), standard_answers,
-         Setup::none, false, "fourfold: in.txt:1: the header names 1 locus, but individuals carry 50000000 symbols "
-                             "(12500000 loci)",
-         "", {}},
+        {"header_of_50_MB_without_line_end", "", standard_answers, Setup::none, false, "", "fourfold: in.txt:1: ",
+         {"no individual"}, 50'000'000},
+        {"individual_of_50_MB_without_line_end", "L1\n", standard_answers, Setup::none, false,
+         "fourfold: in.txt:1: the header names 1 locus, but individuals carry 50000000 symbols (12500000 loci)", "",
+         {}, 50'000'000},
         // Genotype files that cannot be read.
         {"genotype_file_missing", "", standard_answers, Setup::no_input, false, "", "fourfold: in.txt: ",
          {"cannot open", "No such file"}},
         {"genotype_file_is_a_folder", "", standard_answers, Setup::input_is_folder, false, "", "fourfold: in.txt: ",
          {"Is a directory"}},
+        // A device that never ends and a pipe nobody writes to: the file is
+        // read twice, so only a file on disk is taken, and neither may hang.
+        {"genotype_file_is_an_endless_device", "", "/dev/zero\nn\nout.txt\n", Setup::no_input, false,
+         "fourfold: /dev/zero: is not a regular file; give the genotype file on disk", "", {}},
+        {"genotype_file_is_a_named_pipe", "", standard_answers, Setup::input_is_fifo, false,
+         "fourfold: in.txt: is not a regular file; give the genotype file on disk", "", {}},
         {"genotype_file_unreadable", good, standard_answers, Setup::input_unreadable, false, "",
          "fourfold: in.txt: ", {"cannot open", "Permission denied"}},
         // Reports that cannot be written where the user asked.
@@ -188,7 +200,8 @@ TEST_P(BadInputCatalogue, EndsWithStatus1AMessageAndNoReport)
     switch (row.setup) {
     case Setup::no_input: break;
     case Setup::input_is_folder: fs::create_directory(input); break;
-    default: write_file(input, row.input); break;
+    case Setup::input_is_fifo: ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0); break;
+    default: write_file(input, input_bytes(row)); break;
     }
     if (row.setup == Setup::input_unreadable)
         fs::permissions(input, fs::perms::none);
@@ -220,8 +233,8 @@ TEST_P(BadInputCatalogue, EndsWithStatus1AMessageAndNoReport)
     EXPECT_EQ(listing(dir.path()), before) << "a report or some other file was left behind";
     if (row.setup == Setup::input_unreadable)
         fs::permissions(input, fs::perms::owner_read, fs::perm_options::add);
-    if (row.setup != Setup::no_input && row.setup != Setup::input_is_folder) {
-        EXPECT_TRUE(read_file(input) == row.input) << "the genotype file changed";
+    if (row.setup != Setup::no_input && row.setup != Setup::input_is_folder && row.setup != Setup::input_is_fifo) {
+        EXPECT_TRUE(read_file(input) == input_bytes(row)) << "the genotype file changed";
     }
 }
 

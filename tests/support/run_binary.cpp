@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -118,12 +117,14 @@ void write_file(const fs::path& path, const std::string& bytes)
 
 std::string mask_header_date(const std::string& report)
 {
-    static const std::regex date_time("DATE: [0-9]+-[0-9]+-[0-9]+  TIME: [0-9]+:[0-9]+");
-    const std::size_t end = report.find('\n');
-    const std::string first = report.substr(0, end);
-    const std::string rest = end == std::string::npos ? std::string() : report.substr(end);
-    return std::regex_replace(first, date_time, "DATE: <d>  TIME: <t>", std::regex_constants::format_first_only) +
-           rest;
+    // "DATE: d-m-yyyy  TIME: h:m" on the first line, the values masked.
+    const std::size_t line_end = report.find('\n');
+    const std::size_t date = report.find("DATE: ");
+    const std::size_t time = report.find("  TIME: ", date == std::string::npos ? 0 : date);
+    if (date == std::string::npos || time == std::string::npos || time > line_end)
+        return report;
+    const std::size_t time_end = report.find_first_not_of("0123456789:", time + 8);
+    return report.substr(0, date) + "DATE: <d>  TIME: <t>" + report.substr(time_end);
 }
 
 namespace {
