@@ -42,7 +42,8 @@ float add_copies(float count, std::int64_t copies)
 }  // namespace
 
 void count_alleles(int individual_count, int locus_count, int allele_total, const CharMatrix& genotypes,
-                   FloatMatrix& allele_table, CharVector& allele_symbols, FloatMatrix& locus_stats)
+                   FloatMatrix& allele_table, CharVector& allele_symbols, FloatMatrix& locus_stats,
+                   TallyStore* kept_tallies)
 {
     for (int row = 1; row <= allele_total; ++row)
         allele_symbols[row] = '.';
@@ -100,6 +101,8 @@ void count_alleles(int individual_count, int locus_count, int allele_total, cons
             locus_stats[locus][col::Ai] = to_single(static_cast<double>(distinct_sum) / static_cast<double>(n));
             first_row = end_row;
         }
+        if (kept_tallies != nullptr)
+            kept_tallies->offer(first_locus, last_locus, tallies);
         first_locus = last_locus + 1;
     }
 

@@ -2,13 +2,18 @@
 
 #include "storage/offset_containers.hpp"
 
+class TallyStore;
+
 // Fills every locus's allele block with its alleles in order of first
 // appearance among typed individuals (individual by individual, copy 1 to 4)
 // and their copy counts, records N and Ai, and ends by turning the counts
 // into frequencies. A '.' among copies 2 to 4 of a typed individual is a copy
-// not scored: it is counted nowhere.
+// not scored: it is counted nowhere. The tallies of typed genotypes it
+// makes on the way go to the store, when one is given, for the observed
+// genotypes.
 void count_alleles(int individual_count, int locus_count, int allele_total, const CharMatrix& genotypes,
-                   FloatMatrix& allele_table, CharVector& allele_symbols, FloatMatrix& locus_stats);
+                   FloatMatrix& allele_table, CharVector& allele_symbols, FloatMatrix& locus_stats,
+                   TallyStore* kept_tallies = nullptr);
 
 // Number of different symbols (1 to 4) among an individual's four copies at
 // a locus, '.' counting as a symbol of its own.

@@ -8,7 +8,7 @@
 
 void observed_genotypes(int individual_count, int locus_count, const CharMatrix& genotypes,
                         CharMatrix& distinct_genotypes, IntVector& genotype_counts, FloatMatrix& locus_stats,
-                        FloatMatrix& observed_class_freq)
+                        FloatMatrix& observed_class_freq, const TallyStore* kept_tallies)
 {
     // Between loci only the rows the last list used are cleared again, so
     // that every row past a locus's list reads "...." with count 0.
@@ -21,9 +21,15 @@ void observed_genotypes(int individual_count, int locus_count, const CharMatrix&
 
     std::vector<GenotypeTally> tallies;
     for (int first_locus = 1; first_locus <= locus_count;) {
-        const int last_locus = tally_genotypes(individual_count, locus_count, first_locus, genotypes, tallies);
+        int last_locus = first_locus;
+        const std::vector<GenotypeTally>* group =
+            kept_tallies != nullptr ? kept_tallies->group_at(first_locus, last_locus) : nullptr;
+        if (group == nullptr) {
+            last_locus = tally_genotypes(individual_count, locus_count, first_locus, genotypes, tallies);
+            group = &tallies;
+        }
         for (int locus = first_locus; locus <= last_locus; ++locus) {
-            const GenotypeTally& tally = tallies[static_cast<std::size_t>(locus - first_locus)];
+            const GenotypeTally& tally = (*group)[static_cast<std::size_t>(locus - first_locus)];
             for (int row = 1; row <= rows_in_use; ++row) {
                 for (int copy = 1; copy <= 4; ++copy)
                     distinct_genotypes[row][copy] = '.';

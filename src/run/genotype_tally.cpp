@@ -329,3 +329,40 @@ int tally_genotypes(int individual_count, int locus_count, int first_locus, cons
         tallies.push_back(counter.finish());
     return last_locus;
 }
+
+std::int64_t TallyStore::budget_for(int individual_count, int column_count)
+{
+    return std::max<std::int64_t>(std::int64_t{1} << 20, std::int64_t{individual_count} * column_count / 4);
+}
+
+void TallyStore::offer(int first_locus, int last_locus, std::vector<GenotypeTally>& tallies)
+{
+    if (closed_ || (!groups_.empty() && groups_.back().last_locus + 1 != first_locus) ||
+        (groups_.empty() && first_locus != 1)) {
+        closed_ = true;
+        return;
+    }
+    std::int64_t bytes = 0;
+    for (const GenotypeTally& tally : tallies)
+        bytes += static_cast<std::int64_t>(tally.keys.size() * (sizeof(std::uint32_t) + sizeof(std::int32_t)));
+    if (used_ + bytes > budget_) {
+        closed_ = true;
+        return;
+    }
+    used_ += bytes;
+    groups_.push_back(Group{first_locus, last_locus, std::move(tallies)});
+    tallies.clear();
+}
+
+const std::vector<GenotypeTally>* TallyStore::group_at(int first_locus, int& last_locus) const
+{
+    // Groups are kept in locus order from locus 1, and asked for in the same
+    // order, so the one wanted is found by a search over the few kept.
+    for (const Group& group : groups_) {
+        if (group.first_locus == first_locus) {
+            last_locus = group.last_locus;
+            return &group.tallies;
+        }
+    }
+    return nullptr;
+}

@@ -24,6 +24,37 @@ struct GenotypeTally {
 int tally_genotypes(int individual_count, int locus_count, int first_locus, const CharMatrix& genotypes,
                     std::vector<GenotypeTally>& tallies);
 
+// The tallies made for the allele counts, kept for the observed genotypes,
+// which need the same ones: the groups of loci in the order they were
+// tallied, for as long as they fit a budget (a quarter of the genotype
+// matrix's size, at least 1 MiB), so that keeping them never grows a run's
+// memory by much. What does not fit is tallied again.
+class TallyStore {
+public:
+    explicit TallyStore(std::int64_t budget_bytes) : budget_(budget_bytes) {}
+
+    // The budget for a run whose genotype matrix holds these many symbols.
+    static std::int64_t budget_for(int individual_count, int column_count);
+
+    // Takes over the tallies of loci first_locus..last_locus if they still
+    // fit and follow the loci already kept; otherwise leaves them alone.
+    void offer(int first_locus, int last_locus, std::vector<GenotypeTally>& tallies);
+
+    // The kept group that starts at first_locus, or null; sets last_locus.
+    const std::vector<GenotypeTally>* group_at(int first_locus, int& last_locus) const;
+
+private:
+    struct Group {
+        int first_locus;
+        int last_locus;
+        std::vector<GenotypeTally> tallies;
+    };
+    std::int64_t budget_;
+    std::int64_t used_ = 0;
+    bool closed_ = false;  // a group did not fit: later ones are not kept either
+    std::vector<Group> groups_;
+};
+
 // The key of the four copies at copies[0..3], and back.
 inline std::uint32_t genotype_key(const char* copies)
 {

@@ -12,6 +12,7 @@
 #include "run/analysis_tables.hpp"
 #include "run/console.hpp"
 #include "run/dialogue.hpp"
+#include "run/genotype_tally.hpp"
 
 int run_fourfold(Console& console)
 {
@@ -51,12 +52,17 @@ int run_fourfold(Console& console)
     // Section I: the heading goes out before the counting, the rows after
     // the alleles are put in symbol order.
     write_frequency_header(report);
-    count_alleles(individual_count, locus_count, allele_total, genotypes, allele_table, allele_symbols, locus_stats);
+    // The allele counts and the observed genotypes start from the same
+    // tallies of each locus's genotypes; what fits is made once.
+    TallyStore kept_tallies(TallyStore::budget_for(individual_count, column_count));
+    count_alleles(individual_count, locus_count, allele_total, genotypes, allele_table, allele_symbols, locus_stats,
+                  &kept_tallies);
     sort_alleles(locus_count, allele_symbols, allele_table, locus_stats);
     write_allele_frequencies(report, allele_total, allele_symbols, allele_table, names);
 
     observed_genotypes(individual_count, locus_count, genotypes, distinct_genotypes, genotype_counts, locus_stats,
-                       observed_class_freq);
+                       observed_class_freq, &kept_tallies);
+    kept_tallies = TallyStore(0);
     expected_genotypes(locus_count, allele_table, allele_symbols, locus_stats, ce_class_freq, cd_class_freq, alpha);
 
     write_statistics_table(report, locus_count, locus_stats, alpha, names);

@@ -135,3 +135,52 @@ TEST(GenotypeTally, EveryWayOfCountingMatchesTheReference)
 }
 
 }  // namespace
+
+namespace {
+
+GenotypeTally tally_of(std::vector<std::uint32_t> keys)
+{
+    GenotypeTally tally;
+    tally.counts.assign(keys.size(), 1);
+    tally.keys = std::move(keys);
+    return tally;
+}
+
+// The store keeps groups that follow on from locus 1 while they fit its
+// budget; after the first that does not, it keeps nothing more, so the
+// observed genotypes find kept groups exactly where the allele counts left
+// them and tally the rest afresh.
+TEST(TallyStore, KeepsTheGroupsFromLocusOneWhileTheyFit)
+{
+    TallyStore store(3 * 8);  // three genotypes of 8 bytes each
+    std::vector<GenotypeTally> first{tally_of({1, 2})};
+    std::vector<GenotypeTally> second{tally_of({3})};
+    std::vector<GenotypeTally> too_big{tally_of({4, 5})};
+    std::vector<GenotypeTally> small_again{tally_of({6})};
+    store.offer(1, 1, first);
+    store.offer(2, 3, second);
+    store.offer(4, 4, too_big);
+    store.offer(5, 5, small_again);
+
+    int last = 0;
+    const std::vector<GenotypeTally>* kept = store.group_at(1, last);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(last, 1);
+    EXPECT_EQ((*kept)[0].keys, (std::vector<std::uint32_t>{1, 2}));
+    ASSERT_NE(store.group_at(2, last), nullptr);
+    EXPECT_EQ(last, 3);
+    EXPECT_EQ(store.group_at(4, last), nullptr);
+    EXPECT_EQ(store.group_at(5, last), nullptr);
+    EXPECT_EQ(too_big.size(), 1u) << "a group not kept stays with its owner";
+}
+
+TEST(TallyStore, KeepsNothingThatDoesNotStartAtLocusOne)
+{
+    TallyStore store(1 << 20);
+    std::vector<GenotypeTally> group{tally_of({1})};
+    store.offer(2, 2, group);
+    int last = 0;
+    EXPECT_EQ(store.group_at(2, last), nullptr);
+}
+
+}  // namespace
