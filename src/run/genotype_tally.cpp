@@ -332,7 +332,7 @@ int tally_genotypes(int individual_count, int locus_count, int first_locus, cons
 
 std::int64_t TallyStore::budget_for(int individual_count, int column_count)
 {
-    return std::max<std::int64_t>(std::int64_t{1} << 20, std::int64_t{individual_count} * column_count / 4);
+    return std::max<std::int64_t>(std::int64_t{1} << 16, std::int64_t{individual_count} * column_count / 64);
 }
 
 void TallyStore::offer(int first_locus, int last_locus, std::vector<GenotypeTally>& tallies)

@@ -26,9 +26,10 @@ int tally_genotypes(int individual_count, int locus_count, int first_locus, cons
 
 // The tallies made for the allele counts, kept for the observed genotypes,
 // which need the same ones: the groups of loci in the order they were
-// tallied, for as long as they fit a budget (a quarter of the genotype
-// matrix's size, at least 1 MiB), so that keeping them never grows a run's
-// memory by much. What does not fit is tallied again.
+// tallied, for as long as they fit a budget (1/64 of the genotype matrix's
+// size, at least 64 KiB), so that keeping them never grows a run's memory
+// by much. Loci of few alleles, whose tallies are a few genotypes each, are
+// always kept; what does not fit is tallied again.
 class TallyStore {
 public:
     explicit TallyStore(std::int64_t budget_bytes) : budget_(budget_bytes) {}
