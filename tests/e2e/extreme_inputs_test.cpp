@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 constexpr float default_alpha = 0.142857f;
 
 // A locus: its name and the four copies of every individual, in file order.
