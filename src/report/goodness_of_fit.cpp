@@ -1,5 +1,6 @@
 #include "report/goodness_of_fit.hpp"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -51,6 +52,21 @@ void write_fit_cell(ReportFile& report, double x, int category, int counts_ok)
     report.write("\t");
 }
 
+namespace {
+
+void write_model_cell(ReportFile& report, double x, bool no_data, bool counts_ok)
+{
+    if (no_data || !std::isfinite(x)) {
+        report.write(" -----\t");
+        write_p_label(report, "-----");
+        report.write("\t");
+        return;
+    }
+    write_fit_cell(report, x, p_category(x), counts_ok);
+}
+
+}  // namespace
+
 void write_goodness_of_fit(ReportFile& report, int locus_count, FloatMatrix& observed_class_freq,
                            FloatMatrix& ce_class_freq, FloatMatrix& cd_class_freq, const FloatMatrix& locus_stats,
                            const LocusNames& names)
@@ -89,8 +105,13 @@ void write_goodness_of_fit(ReportFile& report, int locus_count, FloatMatrix& obs
         }
         if (!ce_counts_ok || !cd_counts_ok)
             all_counts_ok = false;
-        write_fit_cell(report, chi_ce, p_category(chi_ce), ce_counts_ok);
-        write_fit_cell(report, chi_cd, p_category(chi_cd), cd_counts_ok);
+        // A locus where nobody is typed has nothing to test, and a sum that
+        // is not finite (an alpha of -2 divides by zero) is no test result:
+        // neither gets a P category, which would read as a passed or a
+        // highly significant test.
+        const bool no_data = locus_stats[locus][col::N] == 0.0f;
+        write_model_cell(report, chi_ce, no_data, ce_counts_ok);
+        write_model_cell(report, chi_cd, no_data, cd_counts_ok);
         report.write("\n");
     }
 

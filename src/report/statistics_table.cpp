@@ -1,6 +1,9 @@
 #include "report/statistics_table.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "report/report_file.hpp"
 #include "run/precision.hpp"
@@ -96,31 +99,48 @@ void write_statistics_table(ReportFile& report, int locus_count, const FloatMatr
 void write_stdev_row(ReportFile& report, int locus_count, const FloatMatrix& locus_stats, int zero_he_ce,
                      int zero_he_cd)
 {
+    // Two passes in double precision: the mean first, then the squared
+    // deviations from it. The one-pass form (sum of squares less the square
+    // of the sum over m) cancels when the loci hold close values, and gave
+    // a not-a-number or a false spread where every locus has the same N.
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(locus_count));
     for (int column = 1; column <= col::count; ++column) {
         const bool fixation = column == col::FCe || column == col::FCd;
-        const int he_column = column - 1;
-        double s1 = 0.0;
-        double s2 = 0.0;
+        const NumberFormat format = fixation ? fmt::f3_signed : fmt::f3;
+        // The F columns spread F times He over the loci whose He is not
+        // zero: a locus without expected heterozygosity has no F to weigh.
+        values.clear();
         for (int locus = 1; locus <= locus_count; ++locus) {
             const double x = locus_stats[locus][column];
-            if (fixation) {
-                const double he = locus_stats[locus][he_column];
-                s1 += x * he;
-                s2 += ((x * x) * he) * he;
-            } else {
-                s1 += x;
-                s2 += x * x;
+            if (!fixation) {
+                values.push_back(x);
+                continue;
             }
+            const double he = locus_stats[locus][column - 1];
+            if (he != 0.0)
+                values.push_back(x * he);
         }
-        const double sum = to_single(s1);
-        const double sum_of_squares = to_single(s2);
         int m = locus_count;
         if (column == col::FCe)
             m -= zero_he_ce;
         if (column == col::FCd)
             m -= zero_he_cd;
-        const double q = to_single(sum * sum);
-        const double variance = (sum_of_squares - q / m) / (m - 1);
-        write_value(report, to_single(std::sqrt(variance)), fixation ? fmt::f3_signed : fmt::f3, "\t");
+        if (m < 2) {
+            report.write("-----\t");
+            continue;
+        }
+        if (!std::all_of(values.begin(), values.end(), [](double x) { return std::isfinite(x); })) {
+            write_value(report, std::numeric_limits<double>::quiet_NaN(), format, "\t");
+            continue;
+        }
+        double sum = 0.0;
+        for (const double x : values)
+            sum += x;
+        const double mean = sum / m;
+        double squares = 0.0;
+        for (const double x : values)
+            squares += (x - mean) * (x - mean);
+        write_value(report, to_single(std::sqrt(squares / (m - 1))), format, "\t");
     }
 }

@@ -254,6 +254,20 @@ void expect_p_label(const std::string& cell, double chi, bool counts_ok, const s
     EXPECT_EQ(label, std::string(p_label(chi)) + (counts_ok ? "" : "*")) << where;
 }
 
+// One model's two cells of section III: placeholders where nobody is typed
+// or the sum is not finite, else the chi-square and its label.
+void expect_fit(const std::string& chi_cell, const std::string& label_cell, double n, double chi, bool counts_ok,
+                const std::string& where)
+{
+    if (n == 0 || !std::isfinite(chi)) {
+        EXPECT_EQ(chi_cell, " -----") << where;
+        EXPECT_EQ(label_cell, "-----   ") << where;
+        return;
+    }
+    expect_value(chi_cell, chi, 0.006 + 1e-4 * std::fabs(chi), where + " ChiSq");
+    expect_p_label(label_cell, chi, counts_ok, where + " P");
+}
+
 double mean_of(const std::vector<double>& values)
 {
     double sum = 0;
@@ -318,18 +332,15 @@ void check_run(const std::vector<Locus>& loci, const std::string& alpha_answer, 
         expect_f_cell(s[9], e.ho, e.he_cd, where + " F(Cd)");
 
         const auto& fit = report.fit_rows[k];
-        expect_value(fit[1], e.chi_ce, 0.006 + 1e-4 * std::fabs(e.chi_ce), where + " ChiSq(Ce)");
-        expect_p_label(fit[2], e.chi_ce, e.ce_counts_ok, where + " P(Ce)");
-        expect_value(fit[3], e.chi_cd, 0.006 + 1e-4 * std::fabs(e.chi_cd), where + " ChiSq(Cd)");
-        expect_p_label(fit[4], e.chi_cd, e.cd_counts_ok, where + " P(Cd)");
+        expect_fit(fit[1], fit[2], e.n, e.chi_ce, e.ce_counts_ok, where + " Ce");
+        expect_fit(fit[3], fit[4], e.n, e.chi_cd, e.cd_counts_ok, where + " Cd");
         any_small_count = any_small_count || !e.ce_counts_ok || !e.cd_counts_ok;
     }
     EXPECT_EQ(allele_row, report.allele_rows.size());
     EXPECT_EQ(report.warning, any_small_count);
 
     // Means over loci, F pooled as 1 - (sum of Ho) / (sum of He); StDev
-    // checked where the loci differ (for equal values the rounding of the
-    // sums decides between 0 and not-a-number).
+    // over loci, 0.000 where the loci hold one value.
     std::vector<double> column[7];
     for (const Expected& e : expected) {
         const double values[7] = {e.n, e.a, e.ai, e.g, e.ho, e.he_ce, e.he_cd};
@@ -343,10 +354,8 @@ void check_run(const std::vector<Locus>& loci, const std::string& alpha_answer, 
         if (loci.size() == 1) {
             EXPECT_EQ(report.stdev[report_cell[c]], "-----");
         } else {
-            const double sd = stdev_of(column[c]);
-            if (std::isnan(sd) || sd > 0.01)
-                expect_value(report.stdev[report_cell[c]], sd, 0.0015,
-                             "StDev cell " + std::to_string(report_cell[c] + 1));
+            expect_value(report.stdev[report_cell[c]], stdev_of(column[c]), 0.0015,
+                         "StDev cell " + std::to_string(report_cell[c] + 1));
         }
     }
     const double sum_ho = mean_of(column[4]) * loci.size();

@@ -45,9 +45,12 @@ void fill(ClassTables& t, LocusNames& names, const std::vector<Locus>& loci)
         t.stats.table[i][col::N] = l.N;
         for (int k = 1; k <= genotype_class_count; ++k) {
             const std::size_t c = static_cast<std::size_t>(k - 1);
-            t.observed.table[i][k] = l.observed[c] / l.N;
-            t.ce.table[i][k] = l.ce[c] / l.N;
-            t.cd.table[i][k] = l.cd[c] / l.N;
+            // A locus without typed individuals is given its frequencies
+            // as they are.
+            const float n = l.N == 0 ? 1.0f : l.N;
+            t.observed.table[i][k] = l.observed[c] / n;
+            t.ce.table[i][k] = l.ce[c] / n;
+            t.cd.table[i][k] = l.cd[c] / n;
         }
     }
 }
@@ -135,9 +138,10 @@ TEST(GoodnessOfFit, WorkedRow)
 
 // The 5.0 test per model: exactly 5 passes, 4.999 fails, an expected zero
 // fails (and its class adds nothing, whatever was observed there), a count
-// that is not a number fails and turns the sum into one, written "-nan" in
-// category 6. Without a failure anywhere there is no warning and the
-// section ends with the last row's line end.
+// that is not a number fails and turns the sum into one, which is no test
+// result: the cell shows placeholders instead of a value and a category.
+// Without a failure anywhere there is no warning and the section ends with
+// the last row's line end.
 TEST(GoodnessOfFit, ExpectedCountsBelowFiveAreMarked)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -161,12 +165,36 @@ TEST(GoodnessOfFit, ExpectedCountsBelowFiveAreMarked)
          "L1\t  0.36\tP>0.05* \t  0.20\tP>0.05  \t\r\n", true},
         {"not a number",
          {"L1", 100, observed, {5, 20, 25, 25, nan}, {nan, 20, 25, 25, 25}},
-         "L1\t  -nan\tP<0.001*\t  -nan\tP<0.001*\t\r\n", true},
+         "L1\t -----\t-----   \t -----\t-----   \t\r\n", true},
+        {"an infinite expected count",
+         {"L1", 100, observed, observed, {5, 20, 25, 25, std::numeric_limits<float>::infinity()}},
+         "L1\t  0.00\tP>0.05  \t -----\t-----   \t\r\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(rows_of(section_three({c.locus})), std::string(c.rows) + (c.warned ? warning : ""));
     }
+}
+
+// A locus where nobody is typed (N = 0) has no test under either model,
+// whether its class frequencies are not-a-number (letters only in untyped
+// individuals) or zero (no letters at all); the loci beside it keep their
+// cells, and the expected-count flags still raise the warning.
+TEST(GoodnessOfFit, LocusWithoutTypedIndividualsShowsPlaceholders)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Classes none{nan, nan, nan, nan, nan};
+    const Classes zeros{0, 0, 0, 0, 0};
+    const Classes sound{5, 20, 25, 25, 25};
+    const std::string section = section_three({{"Norm", 100, sound, sound, sound},
+                                               {"Gone", 0, none, none, none},
+                                               {"Void", 0, zeros, zeros, zeros},
+                                               {"Last", 100, sound, sound, sound}});
+    EXPECT_EQ(rows_of(section), "Norm\t  0.00\tP>0.05  \t  0.00\tP>0.05  \t\r\n"
+                                "Gone\t -----\t-----   \t -----\t-----   \t\r\n"
+                                "Void\t -----\t-----   \t -----\t-----   \t\r\n"
+                                "Last\t  0.00\tP>0.05  \t  0.00\tP>0.05  \t\r\n" +
+                                    warning);
 }
 
 // Each row of each table is multiplied by its own locus's N, in place.

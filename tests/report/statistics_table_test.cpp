@@ -4,6 +4,7 @@
 // not zero, F = 0 where it is).
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,6 +130,62 @@ TEST(StatisticsTable, NegativeHeCdRowIsComplete)
     const std::vector<std::string> cells = stdev_cells(section);
     ASSERT_EQ(cells.size(), 10u);
     EXPECT_EQ(cells[9], " 0.530");
+}
+
+// Loci that share a value spread by exactly nothing. The one-pass formula
+// in single precision cancelled here: three loci of N = 3863 gave -nan and
+// three of N = 1367 gave 0.408. F(Ce) and F(Cd) share one value too, so
+// their products with He are equal at every locus.
+TEST(StatisticsTable, EqualValuesAtEveryLocusSpreadByZero)
+{
+    for (const int loci : {2, 3, 5, 17, 30}) {
+        for (const float n : {3863.0f, 1367.0f, 1201.0f, 12.0f}) {
+            SCOPED_TRACE("loci " + std::to_string(loci) + ", N " + std::to_string(n));
+            std::vector<Locus> rows(static_cast<std::size_t>(loci),
+                                    Locus{"L", n, 3, 2.1f, 7, 0.61f, 0.63f, 1.0f - 0.61f / 0.63f, 0.6f,
+                                          1.0f - 0.61f / 0.6f});
+            const std::vector<std::string> cells = stdev_cells(section_two(rows));
+            EXPECT_EQ(cells, (std::vector<std::string>{"StDev:", "0.000", "0.000", "0.000", "0.000", "0.000",
+                                                       "0.000", " 0.000", "0.000", " 0.000"}));
+        }
+    }
+}
+
+// The F columns count only loci whose He is not zero: with one such locus
+// there is no spread to show, and the cell is the placeholder (here F(Ce)
+// only; F(Cd) has two loci). A not-a-number value anywhere in a column
+// (a locus where nobody is typed) makes that column's spread not-a-number.
+TEST(StatisticsTable, FewerThanTwoValuesOrAnUndefinedOneInAColumn)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::string> cells = stdev_cells(section_two({
+        {"L1", 10, 2, 1.5f, 3, 0.4f, 0.5f, 0.2f, 0.8f, 0.5f},
+        {"L2", 10, 1, 1.0f, 1, 0.0f, 0.0f, 0.0f, 0.4f, 1.0f},
+        {"L3", 0, 0, nan, 0, nan, 0.0f, 0.0f, nan, nan},
+    }));
+    ASSERT_EQ(cells.size(), 10u);
+    EXPECT_EQ(cells[3], "-nan");    // Ai
+    EXPECT_EQ(cells[7], "-----");  // F(Ce): He is zero at two loci
+    EXPECT_EQ(cells[8], "-nan");    // He(Cd)
+    EXPECT_EQ(cells[9], "-nan");    // F(Cd): L3's He(Cd) is not a number, not zero
+    EXPECT_EQ(cells[1], "5.774");   // N: 10 10 0
+}
+
+// Distinct values: the two-pass deviation in double precision, where the
+// one-pass formula in single precision loses the last digit. N 1000 1001
+// 1002 1004: mean 1001.75, squares 1.75^2 + 0.75^2 + 0.25^2 + 2.25^2 =
+// 8.75, sd = sqrt(8.75 / 3) = 1.70783, written 1.708.
+TEST(StatisticsTable, StandardDeviationFromTheMeanInTwoPasses)
+{
+    const std::vector<std::string> cells = stdev_cells(section_two({
+        {"L1", 1000, 2, 1.5f, 3, 0.4f, 0.5f, 0.2f, 0.5f, 0.2f},
+        {"L2", 1001, 2, 1.5f, 3, 0.4f, 0.5f, 0.2f, 0.5f, 0.2f},
+        {"L3", 1002, 2, 1.5f, 3, 0.4f, 0.5f, 0.2f, 0.5f, 0.2f},
+        {"L4", 1004, 2, 1.5f, 3, 0.4f, 0.5f, 0.2f, 0.5f, 0.2f},
+    }));
+    ASSERT_EQ(cells.size(), 10u);
+    EXPECT_EQ(cells[1], "1.708");
+    EXPECT_EQ(cells[2], "0.000");
 }
 
 TEST(StatisticsTable, ClosingNoteStatesAlphaWithThreeDecimals)

@@ -184,8 +184,13 @@ std::string parse_report(const std::string& report, ReportShape& shape)
     while (!lines.done() && !lines.peek().empty()) {
         const std::size_t line = lines.number();
         auto cells = split(lines.take(), '\t');
-        if (cells.size() != 6 || !cells[5].empty() || cells[0].empty() || !is_number(cells[1]) ||
-            !is_label(cells[2]) || !is_number(cells[3]) || !is_label(cells[4]))
+        // A model with no test result (no individual typed, a sum that is
+        // not finite) shows a placeholder in both of its cells.
+        auto is_fit = [&](const std::string& chi, const std::string& label) {
+            return (is_number(chi) && is_label(label)) || (chi == " -----" && label == "-----   ");
+        };
+        if (cells.size() != 6 || !cells[5].empty() || cells[0].empty() || !is_fit(cells[1], cells[2]) ||
+            !is_fit(cells[3], cells[4]))
             return at_line(line, "not a goodness-of-fit row");
         cells.pop_back();
         shape.fit_rows.push_back(cells);
