@@ -11,10 +11,9 @@
 #include <string>
 
 #include "genotypes/enumeration.hpp"
-#include "genotypes/random.hpp"
-#include "run/analysis_tables.hpp"
+#include "core/run_tables.hpp"
 #include "run/dialogue.hpp"
-#include "storage/offset_containers.hpp"
+#include "core/offset_containers.hpp"
 
 namespace {
 
@@ -32,20 +31,17 @@ void BM_GenotypeDraws(benchmark::State& state)
         allele_table[row][allele::locus] = 1.0f;
         allele_table[row][allele::frequency] = 1.0f / static_cast<float>(alleles);
     }
-    FloatMatrix draw_alleles = fmatrix(0, 4, 0, 3);
-    CharVector drawn_genotype = cvector(0, 4);
-    CharMatrix possible_genotypes = cmatrix(1, count, 1, 4);
-    FloatVector ce_products = fvector(1, count);
-    FloatVector cd_probabilities = fvector(1, count);
+    DrawScratch scratch;
+    PossibleGenotypes possible(count);
+    const DrawTable draw_table = make_draw_table(0, alleles);
 
     std::int64_t draws = 0;
     std::int64_t all_draws = 0;
     for (auto _ : state) {
-        reset_random_state();
-        draws = enumerate_locus(1, alleles, allele_table, default_alpha, draw_alleles, drawn_genotype,
-                                possible_genotypes, ce_products, cd_probabilities);
+        RandomGenerator generator;
+        draws = enumerate_locus(1, alleles, allele_table, default_alpha, generator, draw_table, scratch, possible);
         all_draws += draws;
-        benchmark::DoNotOptimize(ce_products[count]);
+        benchmark::DoNotOptimize(possible.ce_products[count]);
     }
 
     if (alleles == 52 && draws != draws_for_52_alleles)
@@ -57,12 +53,6 @@ void BM_GenotypeDraws(benchmark::State& state)
     state.counters["per_draw"] = benchmark::Counter(static_cast<double>(all_draws),
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 
-    release_fmatrix(allele_table, 1, alleles, 1, 2);
-    release_fmatrix(draw_alleles, 0, 4, 0, 3);
-    release_cvector(drawn_genotype, 0, 4);
-    release_cmatrix(possible_genotypes, 1, count, 1, 4);
-    release_fvector(ce_products, 1, count);
-    release_fvector(cd_probabilities, 1, count);
 }
 
 BENCHMARK(BM_GenotypeDraws)->Arg(10)->Arg(20)->Arg(30)->Arg(52)->Unit(benchmark::kMillisecond);

@@ -5,18 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "alleles/census.hpp"
-#include "run/analysis_tables.hpp"
-#include "run/genotype_class.hpp"
-#include "run/genotype_tally.hpp"
-#include "run/precision.hpp"
-
-int distinct_in_genotype(int locus, int individual, const CharMatrix& genotypes)
-{
-    const auto row = genotypes[individual];
-    const int first = 4 * locus - 3;
-    return distinct_alleles(genotype_class(row[first], row[first + 1], row[first + 2], row[first + 3]));
-}
+#include "core/genotype_class.hpp"
+#include "core/precision.hpp"
+#include "core/run_tables.hpp"
+#include "core/symbols.hpp"
+#include "core/tally/genotype_tally.hpp"
+#include "core/tally/tally_store.hpp"
 
 namespace {
 
@@ -25,9 +19,9 @@ namespace {
 // within 2^24, where adding 1 to a float stops changing it.
 float add_copies(float count, std::int64_t copies)
 {
-    constexpr float float_whole_limit = 16777216.0f;  // 2^24
-    if (count >= 0.0f && count <= float_whole_limit && count == std::trunc(count))
-        return static_cast<float>(std::min(static_cast<std::int64_t>(count) + copies, std::int64_t{16777216}));
+    constexpr std::int64_t float_whole_limit = std::int64_t{1} << 24;
+    if (count >= 0.0f && count <= static_cast<float>(float_whole_limit) && count == std::trunc(count))
+        return static_cast<float>(std::min(static_cast<std::int64_t>(count) + copies, float_whole_limit));
     // Any other starting value (never one the run gives) one copy at a time,
     // until a step no longer changes it.
     for (; copies > 0; --copies) {
@@ -46,7 +40,7 @@ void count_alleles(int individual_count, int locus_count, int allele_total, cons
                    TallyStore* kept_tallies)
 {
     for (int row = 1; row <= allele_total; ++row)
-        allele_symbols[row] = '.';
+        allele_symbols[row] = unscored_copy;
 
     // Everything counted here follows from the tally of each locus's typed
     // genotypes, with the individuals carrying each: N is their total, the
@@ -55,12 +49,11 @@ void count_alleles(int individual_count, int locus_count, int allele_total, cons
     // within each, come in the order they first appear among the
     // individuals (the first individual carrying a letter is the first to
     // carry its genotype).
-    std::vector<GenotypeTally> tallies;
     int first_row = 1;
     for (int first_locus = 1; first_locus <= locus_count;) {
-        const int last_locus = tally_genotypes(individual_count, locus_count, first_locus, genotypes, tallies);
-        for (int locus = first_locus; locus <= last_locus; ++locus) {
-            const GenotypeTally& tally = tallies[static_cast<std::size_t>(locus - first_locus)];
+        TallyGroup group = tally_genotypes(individual_count, locus_count, first_locus, genotypes);
+        for (int locus = group.first_locus; locus <= group.last_locus; ++locus) {
+            const GenotypeTally& tally = group.of(locus);
             const int end_row = first_row + allele_count(locus_stats, locus);
             // The row each letter has claimed in the block, 0 while
             // unclaimed, and its copies: rows are claimed from the front of
@@ -79,7 +72,7 @@ void count_alleles(int individual_count, int locus_count, int allele_total, cons
                 distinct_sum += carriers * distinct_alleles(genotype_class(copies[0], copies[1], copies[2], copies[3]));
                 for (const char copy : copies) {
                     const auto symbol = static_cast<unsigned char>(copy);
-                    if (symbol == '.')
+                    if (symbol == unscored_copy)
                         continue;
                     // The census counted every letter of the locus, so a free
                     // row is always left for a new one.
@@ -101,9 +94,9 @@ void count_alleles(int individual_count, int locus_count, int allele_total, cons
             locus_stats[locus][col::Ai] = to_single(static_cast<double>(distinct_sum) / static_cast<double>(n));
             first_row = end_row;
         }
+        first_locus = group.last_locus + 1;
         if (kept_tallies != nullptr)
-            kept_tallies->offer(first_locus, last_locus, tallies);
-        first_locus = last_locus + 1;
+            kept_tallies->offer(group);
     }
 
     allele_frequencies(locus_count, locus_stats, allele_table);

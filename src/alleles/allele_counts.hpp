@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/offset_containers.hpp"
+#include "core/offset_containers.hpp"
 
 class TallyStore;
 
@@ -14,10 +14,6 @@ class TallyStore;
 void count_alleles(int individual_count, int locus_count, int allele_total, const CharMatrix& genotypes,
                    FloatMatrix& allele_table, CharVector& allele_symbols, FloatMatrix& locus_stats,
                    TallyStore* kept_tallies = nullptr);
-
-// Number of different symbols (1 to 4) among an individual's four copies at
-// a locus, '.' counting as a symbol of its own.
-int distinct_in_genotype(int locus, int individual, const CharMatrix& genotypes);
 
 // Replaces every count of every block by its share of the block's total.
 void allele_frequencies(int locus_count, const FloatMatrix& locus_stats, FloatMatrix& allele_table);

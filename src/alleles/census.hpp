@@ -1,18 +1,13 @@
 #pragma once
 
-#include "storage/offset_containers.hpp"
+#include "core/offset_containers.hpp"
 
 // A of every locus: the number of different allele letters among all copies
 // of the locus, over every individual, typed or not (an untyped individual's
-// letters still get a row, which the counting then leaves free). Sets the
-// total over all loci, which sizes AlleleSymbols and AlleleTable.
-void census_alleles(int individual_count, int locus_count, const CharMatrix& genotypes, FloatMatrix& locus_stats,
-                    int& allele_total);
+// letters still get a row, which the counting then leaves free). Returns
+// the total over all loci, which sizes AlleleSymbols and AlleleTable.
+int census_alleles(int individual_count, int locus_count, const CharMatrix& genotypes, FloatMatrix& locus_stats);
 
 // Lays out one block of A rows per locus in AlleleTable, loci in order: each
 // row gets its locus number in column 1 and a count of 0 in column 2.
-void label_allele_rows(int column_count, FloatMatrix& allele_table, const FloatMatrix& locus_stats);
-
-// A of a locus as every analysis reads it back: the stored whole-valued float
-// truncated to an integer.
-int allele_count(const FloatMatrix& locus_stats, int locus);
+void label_allele_rows(int locus_count, FloatMatrix& allele_table, const FloatMatrix& locus_stats);

@@ -1,7 +1,8 @@
 #include "genotypes/chromatid_model.hpp"
 
-#include "run/genotype_class.hpp"
-#include "run/precision.hpp"
+#include "core/genotype_class.hpp"
+#include "core/precision.hpp"
+#include "genotypes/genotype_draws.hpp"
 
 float chromatid_probability(int k, const FloatMatrix& draw_alleles, const CharMatrix& possible_genotypes,
                             float alpha)
@@ -18,11 +19,12 @@ float chromatid_probability(int k, const FloatMatrix& draw_alleles, const CharMa
 
     double f[4];
     for (int row = 0; row < 4; ++row)
-        f[row] = draw_alleles[row][1];
+        f[row] = draw_alleles[row][draw_column::frequency];
     auto Q = [&](int x) { return ((m * f[x]) * (1.0 - f[x])) + (f[x] * f[x]); };
     auto P = [&](int x, int y) { return (f[x] * f[y]) * l; };
 
     double p = 0.0;
+    using enum GenotypeClass;
     switch (c) {
     case ABCD: p = 2.0 * ((P(0, 1) * P(2, 3) + P(0, 2) * P(1, 3)) + P(0, 3) * P(1, 2)); break;
     case AABC: p = ((2.0 * Q(3)) * P(1, 2)) + ((2.0 * P(2, 3)) * P(1, 3)); break;

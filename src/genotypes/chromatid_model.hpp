@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/offset_containers.hpp"
+#include "core/offset_containers.hpp"
 
 // Expected frequency of the possible genotype in row k under chromatid
 // segregation with double reduction alpha. The class comes from the

@@ -1,15 +1,27 @@
 #include "genotypes/expected_classes.hpp"
 
-#include "run/analysis_tables.hpp"
-#include "run/genotype_class.hpp"
-#include "run/precision.hpp"
+#include "core/genotype_class.hpp"
+#include "core/precision.hpp"
+#include "core/run_tables.hpp"
+#include "genotypes/enumeration.hpp"
 
 namespace {
 
+// Single-precision sums by class.
+class ClassSums {
+public:
+    float& operator[](GenotypeClass c) { return sum_[column_of(c)]; }
+    float operator[](GenotypeClass c) const { return sum_[column_of(c)]; }
+
+private:
+    float sum_[genotype_class_count + 1] = {};
+};
+
 // Heterozygosity from class frequencies, weighed as for Ho and divided by
 // their total (about 1 when the locus's allele frequencies sum to 1).
-float heterozygosity(const float s[])
+float heterozygosity(const ClassSums& s)
 {
+    using enum GenotypeClass;
     const double weighted = ((static_cast<double>(s[ABCD]) + heterozygosity_weight(AABC) * s[AABC]) +
                              heterozygosity_weight(AABB) * s[AABB]) +
                             heterozygosity_weight(AAAB) * s[AAAB];
@@ -29,30 +41,28 @@ float fixation_index(float ho, float he)
 
 }  // namespace
 
-void expected_class_stats(int locus, int count, const CharMatrix& possible_genotypes, const FloatVector& ce_products,
-                          const FloatVector& cd_probabilities, FloatMatrix& locus_stats, FloatMatrix& ce_class_freq,
-                          FloatMatrix& cd_class_freq)
+void expected_class_stats(int locus, const PossibleGenotypes& possible, FloatMatrix& locus_stats,
+                          FloatMatrix& ce_class_freq, FloatMatrix& cd_class_freq)
 {
     // Ten single-precision sums in row order, each addition rounded.
-    float s[genotype_class_count + 1] = {};
-    float d[genotype_class_count + 1] = {};
-    for (int k = 1; k <= count; ++k) {
-        const auto g = possible_genotypes[k];
+    ClassSums s;
+    ClassSums d;
+    for (int k = 1; k <= possible.count; ++k) {
+        const auto g = possible.rows[k];
         const GenotypeClass c = genotype_class(g[1], g[2], g[3], g[4]);
-        s[c] = to_single(static_cast<double>(s[c]) + ce_products[k]);
-        d[c] = to_single(static_cast<double>(d[c]) + cd_probabilities[k]);
+        s[c] = to_single(static_cast<double>(s[c]) + possible.ce_products[k]);
+        d[c] = to_single(static_cast<double>(d[c]) + possible.cd_probabilities[k]);
     }
 
     // A genotype's Ce product is one order of its copies; its class
-    // frequency counts every order: 24, 12, 6, 4 and 1 of them.
-    s[ABCD] = to_single(s[ABCD] * 24.0);
-    s[AABC] = to_single(s[AABC] * 12.0);
-    s[AABB] = to_single(s[AABB] * 6.0);
-    s[AAAB] = to_single(s[AAAB] * 4.0);
+    // frequency counts every order.
+    for (const GenotypeClass c : genotype_classes)
+        if (c != GenotypeClass::AAAA)
+            s[c] = to_single(s[c] * copy_orders(c));
 
-    for (int c = 1; c <= genotype_class_count; ++c) {
-        ce_class_freq[locus][c] = s[c];
-        cd_class_freq[locus][c] = d[c];
+    for (const GenotypeClass c : genotype_classes) {
+        ce_class_freq[locus][column_of(c)] = s[c];
+        cd_class_freq[locus][column_of(c)] = d[c];
     }
 
     const auto stats = locus_stats[locus];

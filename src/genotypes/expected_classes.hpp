@@ -1,12 +1,13 @@
 #pragma once
 
-#include "storage/offset_containers.hpp"
+#include "core/offset_containers.hpp"
 
-// Condenses the count possible genotypes of a locus into its expected class
+struct PossibleGenotypes;
+
+// Condenses the possible genotypes of a locus into its expected class
 // frequencies under chromosome segregation (CeClassFreq: the summed products
 // of allele frequencies times the number of orders of the class's copies)
 // and chromatid segregation (CdClassFreq: the summed probabilities), the two
 // expected heterozygosities and the two fixation indices.
-void expected_class_stats(int locus, int count, const CharMatrix& possible_genotypes, const FloatVector& ce_products,
-                          const FloatVector& cd_probabilities, FloatMatrix& locus_stats, FloatMatrix& ce_class_freq,
-                          FloatMatrix& cd_class_freq);
+void expected_class_stats(int locus, const PossibleGenotypes& possible, FloatMatrix& locus_stats,
+                          FloatMatrix& ce_class_freq, FloatMatrix& cd_class_freq);

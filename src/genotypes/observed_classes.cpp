@@ -1,23 +1,24 @@
 #include "genotypes/observed_genotypes.hpp"
 
-#include "run/analysis_tables.hpp"
-#include "run/genotype_class.hpp"
-#include "run/precision.hpp"
+#include "core/genotype_class.hpp"
+#include "core/precision.hpp"
+#include "core/run_tables.hpp"
+#include "core/tally/genotype_tally.hpp"
 
-void observed_classes(int locus, int individual_count, const CharMatrix& distinct_genotypes,
-                      const IntVector& genotype_counts, FloatMatrix& locus_stats, FloatMatrix& observed_class_freq)
+void observed_classes(int locus, const GenotypeTally& tally, FloatMatrix& locus_stats,
+                      FloatMatrix& observed_class_freq)
 {
     // Class totals are single-precision floats, each addition rounded (exact
-    // for whole numbers up to 2^24).
+    // for whole numbers up to 2^24), genotype by genotype in order of first
+    // appearance.
     float total[genotype_class_count + 1] = {};
     int typed = 0;
-    for (int row = 1; row <= individual_count; ++row) {
-        const auto g = distinct_genotypes[row];
-        if (g[1] == '.')
-            continue;
-        typed += genotype_counts[row];
-        const GenotypeClass c = genotype_class(g[1], g[2], g[3], g[4]);
-        total[c] = to_single(static_cast<double>(total[c]) + genotype_counts[row]);
+    for (std::size_t k = 0; k < tally.keys.size(); ++k) {
+        char g[4];
+        genotype_symbols(tally.keys[k], g);
+        typed += tally.counts[k];
+        const int c = column_of(genotype_class(g[0], g[1], g[2], g[3]));
+        total[c] = to_single(static_cast<double>(total[c]) + tally.counts[k]);
     }
 
     const double n = typed;
@@ -26,9 +27,9 @@ void observed_classes(int locus, int individual_count, const CharMatrix& distinc
 
     // Weighted in this order so that the double sum rounds as the method's
     // own arithmetic does; AAAA contributes nothing.
-    const double weighted = static_cast<double>(total[AABC]) * heterozygosity_weight(AABC) +
-                            static_cast<double>(total[ABCD]) +
-                            static_cast<double>(total[AABB]) * heterozygosity_weight(AABB) +
-                            static_cast<double>(total[AAAB]) * heterozygosity_weight(AAAB);
+    using enum GenotypeClass;
+    auto at = [&](GenotypeClass c) { return static_cast<double>(total[column_of(c)]); };
+    const double weighted = at(AABC) * heterozygosity_weight(AABC) + at(ABCD) +
+                            at(AABB) * heterozygosity_weight(AABB) + at(AAAB) * heterozygosity_weight(AAAB);
     locus_stats[locus][col::Ho] = to_single(weighted / n);
 }

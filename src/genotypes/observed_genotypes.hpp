@@ -1,21 +1,18 @@
 #pragma once
 
-#include "storage/offset_containers.hpp"
+#include "core/offset_containers.hpp"
 
 class TallyStore;
+struct GenotypeTally;
 
-// For every locus: the distinct observed genotypes of its typed individuals,
-// in order of first appearance, with the number of individuals carrying
-// each (DistinctGenotypes, GenotypeCounts), and G, their number. Genotypes
-// are the four symbols as written, unsorted: AABB and ABAB are two genotypes
-// of one class. Hands each finished locus to observed_classes.
-// The tallies the allele counts kept, when given, are used instead of
-// tallying those loci again.
-void observed_genotypes(int individual_count, int locus_count, const CharMatrix& genotypes,
-                        CharMatrix& distinct_genotypes, IntVector& genotype_counts, FloatMatrix& locus_stats,
+// For every locus: G, the number of distinct observed genotypes of its
+// typed individuals, their class frequencies (ObservedClassFreq) and Ho.
+// Genotypes are the four symbols as written, unsorted: AABB and ABAB are
+// two genotypes of one class. The tallies the allele counts kept, when
+// given, are used instead of tallying those loci again.
+void observed_genotypes(int individual_count, int locus_count, const CharMatrix& genotypes, FloatMatrix& locus_stats,
                         FloatMatrix& observed_class_freq, const TallyStore* kept_tallies = nullptr);
 
-// The observed class frequencies and Ho of one locus from its list of
-// distinct genotypes.
-void observed_classes(int locus, int individual_count, const CharMatrix& distinct_genotypes,
-                      const IntVector& genotype_counts, FloatMatrix& locus_stats, FloatMatrix& observed_class_freq);
+// The observed class frequencies and Ho of one locus from its tally.
+void observed_classes(int locus, const GenotypeTally& tally, FloatMatrix& locus_stats,
+                      FloatMatrix& observed_class_freq);

@@ -1,463 +1,75 @@
 #include "input/genotype_file.hpp"
 
 #include <cerrno>
-#include <climits>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
-#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "run/console.hpp"
-#include "run/run_failure.hpp"
+#include "core/failure.hpp"
+#include "input/genotype_walk.hpp"
 
-// The genotype file is a text file: a header line of locus names, then one
-// line per individual with four allele symbols per locus (letters, case
-// significant, and '.' for a copy not scored), with or without whitespace
-// between them. Blank lines are ignored anywhere. Both passes read it in
-// text mode: a carriage return is dropped and the byte after it taken in its
-// place (so CR LF reads as LF), and a Ctrl-Z ends the data.
-//
-// The two passes share one walk over the bytes. The scanning pass only
-// checks and counts; the reading pass fills the tables and checks again, so
-// a file that changes between the passes is caught instead of misread.
-
-namespace {
-
-constexpr unsigned char ctrl_z = 26;
-constexpr std::size_t read_chunk = 1 << 18;
-
-enum ByteKind : unsigned char { symbol, blank, line_feed, carriage_return, end_of_data, other };
-
-struct ByteKinds {
-    ByteKind of[256];
-    constexpr ByteKinds() : of()
-    {
-        for (int b = 0; b < 256; ++b)
-            of[b] = other;
-        for (int b = 'A'; b <= 'Z'; ++b)
-            of[b] = symbol;
-        for (int b = 'a'; b <= 'z'; ++b)
-            of[b] = symbol;
-        of[static_cast<unsigned char>('.')] = symbol;
-        for (unsigned char b : {' ', '\t', '\v', '\f'})
-            of[b] = blank;
-        of[static_cast<unsigned char>('\n')] = line_feed;
-        of[static_cast<unsigned char>('\r')] = carriage_return;
-        of[ctrl_z] = end_of_data;
-    }
-};
-constexpr ByteKinds byte_kinds;
-
-std::string describe_byte(unsigned char b)
-{
-    char text[32];
-    if (b > 32 && b < 127)
-        std::snprintf(text, sizeof text, "'%c'", b);
-    else if (b == 0)
-        std::snprintf(text, sizeof text, "a NUL byte");
-    else
-        std::snprintf(text, sizeof text, "byte 0x%02X", b);
-    return text;
-}
-
-// The same classes as byte_kinds, in arithmetic rather than a table look-up,
-// so that the compiler can test many bytes at once.
-inline unsigned char is_symbol_byte(unsigned char b)
-{
-    return static_cast<unsigned char>(static_cast<unsigned char>((b | 0x20) - 'a') < 26) |
-           static_cast<unsigned char>(b == '.');
-}
-inline unsigned char is_blank_byte(unsigned char b)
-{
-    // Space, or tab, VT and FF: the codes 9 to 12 except LF. (Written as
-    // comparisons, not as a bit mask, which the compiler cannot widen.)
-    return static_cast<unsigned char>(b == ' ') |
-           static_cast<unsigned char>(static_cast<unsigned char>(static_cast<unsigned char>(b - '\t') < 4) &
-                                      static_cast<unsigned char>(b != '\n'));
-}
-
-// Counts the symbols among bytes[0..length) into symbols, where length is at
-// most one read chunk; false when a byte is neither a symbol nor a blank.
-// With a shape to fill, also marks in it which bytes are symbols (1) and
-// which are blanks (0).
-template <bool with_shape>
-bool count_plain_symbols(const unsigned char* bytes, std::uint32_t length, std::uint32_t& symbols,
-                         unsigned char* shape)
-{
-    // Counted in blocks of 255 bytes, whose counts fit a byte, so that the
-    // compiler can keep 16 counts in one vector register.
-    std::uint32_t total = 0;
-    unsigned char stray = 0;
-    for (std::uint32_t block = 0; block < length; block += 255) {
-        const std::uint32_t end = length - block < 255 ? length : block + 255;
-        unsigned char in_block = 0;
-        for (std::uint32_t at = block; at < end; ++at) {
-            const unsigned char symbol = is_symbol_byte(bytes[at]);
-            if constexpr (with_shape)
-                shape[at] = symbol;
-            in_block = static_cast<unsigned char>(in_block + symbol);
-            stray |= static_cast<unsigned char>((symbol | is_blank_byte(bytes[at])) ^ 1);
-        }
-        total += in_block;
-    }
-    symbols = total;
-    return stray == 0;
-}
-
-// Where the walk writes what it reads; absent during the scanning pass.
-struct ReadTargets {
-    CharMatrix* genotypes;
-    LocusNames* names;
-    int individual_count;
-    int column_count;
-};
-
-class GenotypeWalk {
-public:
-    GenotypeWalk(const GenotypeInput& input, ReadTargets* targets) : input_(input), targets_(targets) {}
-
-    void run()
-    {
-        std::unique_ptr<unsigned char[]> chunk(new unsigned char[read_chunk]);
-        bool after_cr = false;
-        for (;;) {
-            const ssize_t got = ::read(input_.fd, chunk.get(), read_chunk);
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                fail_file("cannot read the genotype file", errno);
-            }
-            if (got == 0)
-                break;
-            if (!take(chunk.get(), static_cast<std::size_t>(got), after_cr))
-                break;
-        }
-        finish();
-    }
-
-    int individual_count() const { return individuals_; }
-    int column_count() const { return columns_; }
-
-private:
-    // Returns false once a Ctrl-Z has ended the data.
-    bool take(const unsigned char* bytes, std::size_t size, bool& after_cr)
-    {
-        for (std::size_t at = 0; at < size; ++at) {
-            const unsigned char b = bytes[at];
-            ByteKind kind = byte_kinds.of[b];
-            if (kind == symbol && line_ == blank_line && header_seen_ && !after_cr) {
-                const std::size_t taken = take_plain_line(bytes + at, size - at);
-                if (taken != 0) {
-                    at += taken - 1;
-                    continue;
-                }
-            }
-            if (after_cr) {
-                // The byte after a carriage return is taken as it is, even a
-                // second carriage return (which then counts as whitespace).
-                after_cr = false;
-                if (kind == carriage_return)
-                    kind = blank;
-            } else if (kind == carriage_return) {
-                after_cr = true;
-                continue;
-            }
-            switch (kind) {
-            case symbol:
-                if (line_ == individual_line) {
-                    add_symbol(b);
-                    break;
-                }
-                [[fallthrough]];
-            case other:
-                if (line_ == blank_line)
-                    start_line();
-                if (line_ == header_line)
-                    add_name_byte(b);
-                else if (kind == symbol)
-                    add_symbol(b);
-                else
-                    fail_line(describe_byte(b) +
-                              " is not an allele symbol (letters A-Z and a-z are alleles, '.' is a copy not scored)");
-                break;
-            case blank:
-                if (line_ == header_line)
-                    end_name();
-                break;
-            case line_feed:
-                end_line();
-                ++line_number_;
-                break;
-            case end_of_data:
-                return false;
-            case carriage_return:
-                break;
-            }
-        }
-        return true;
-    }
-
-    // Nearly every line of a genotype file is an individual written in
-    // symbols and blanks only, ended by LF or CR LF. Such a line is taken
-    // whole: one sweep counts its symbols and confirms that nothing else is
-    // in it, and the symbols are then copied into the row together. The
-    // effect is the one the byte-by-byte walk below would have; any line that
-    // holds anything else (a stray CR, a Ctrl-Z, a character that is not a
-    // symbol) or runs past the bytes at hand is left to that walk. Returns
-    // the bytes taken, LF included, or 0.
-    std::size_t take_plain_line(const unsigned char* line, std::size_t size)
-    {
-        const auto* lf = static_cast<const unsigned char*>(std::memchr(line, '\n', size));
-        if (lf == nullptr)
-            return 0;
-        std::size_t length = static_cast<std::size_t>(lf - line);
-        if (length > 0 && line[length - 1] == '\r')
-            --length;
-        std::uint32_t symbols = 0;
-        const auto length32 = static_cast<std::uint32_t>(length);
-        if (targets_ == nullptr) {
-            if (!count_plain_symbols<false>(line, length32, symbols, nullptr))
-                return 0;
-        } else {
-            if (shape_.size() < length)
-                shape_.resize(length);
-            if (!count_plain_symbols<true>(line, length32, symbols, shape_.data()))
-                return 0;
-        }
-
-        start_line();
-        // A chunk is far shorter than INT_MAX bytes, so the count fits.
-        symbols_in_line_ = static_cast<int>(symbols);
-        if (targets_ != nullptr) {
-            if (symbols_in_line_ > targets_->column_count)
-                fail_file("changed while it was being read; run the analysis again");
-            if (symbols == length) {
-                std::memcpy(row_, line, symbols);
-            } else {
-                // The lines of a file are nearly always laid out alike, so
-                // where the symbols stand is worked out once for a layout
-                // and reused while the next line has the same shape.
-                if (length != layout_shape_.size() ||
-                    std::memcmp(shape_.data(), layout_shape_.data(), length) != 0) {
-                    layout_shape_.assign(shape_.begin(), shape_.begin() + static_cast<std::ptrdiff_t>(length));
-                    symbol_places_.clear();
-                    for (std::uint32_t at = 0; at < length32; ++at)
-                        if (layout_shape_[at] != 0)
-                            symbol_places_.push_back(at);
-                }
-                char* const row = row_;
-                const std::uint32_t* const places = symbol_places_.data();
-                for (std::uint32_t cell = 0; cell < symbols; ++cell)
-                    row[cell] = static_cast<char>(line[places[cell]]);
-            }
-        }
-        end_line();
-        ++line_number_;
-        return static_cast<std::size_t>(lf - line) + 1;
-    }
-
-    void start_line()
-    {
-        if (!header_seen_) {
-            header_seen_ = true;
-            header_line_number_ = line_number_;
-            line_ = header_line;
-            return;
-        }
-        line_ = individual_line;
-        symbols_in_line_ = 0;
-        if (individuals_ == INT_MAX)
-            fail_file("holds more individuals than this program can count");
-        ++individuals_;
-        if (targets_ != nullptr) {
-            if (individuals_ > targets_->individual_count)
-                fail_file("changed while it was being read; run the analysis again");
-            row_ = (*targets_->genotypes)[individuals_].data();
-        }
-    }
-
-    void add_name_byte(unsigned char b)
-    {
-        if (!in_name_) {
-            in_name_ = true;
-            ++names_;
-            if (targets_ != nullptr)
-                targets_->names->emplace_back();
-        }
-        if (targets_ != nullptr)
-            targets_->names->back().push_back(static_cast<char>(b));
-    }
-
-    void end_name() { in_name_ = false; }
-
-    void add_symbol(unsigned char b)
-    {
-        if (symbols_in_line_ == INT_MAX)
-            fail_line("holds more allele symbols than this program can count");
-        ++symbols_in_line_;
-        if (targets_ != nullptr) {
-            if (symbols_in_line_ > targets_->column_count)
-                fail_file("changed while it was being read; run the analysis again");
-            row_[symbols_in_line_ - 1] = static_cast<char>(b);
-        }
-    }
-
-    void end_line()
-    {
-        if (line_ == header_line) {
-            end_name();
-        } else if (line_ == individual_line) {
-            if (individuals_ == 1)
-                first_individual_done();
-            else if (symbols_in_line_ != columns_)
-                fail_line(std::to_string(symbols_in_line_) + " allele symbols, but the first individual has " +
-                          std::to_string(columns_));
-        }
-        line_ = blank_line;
-    }
-
-    void first_individual_done()
-    {
-        columns_ = symbols_in_line_;
-        if (columns_ < 4)
-            fail_line("the first individual has " + std::to_string(columns_) +
-                      (columns_ == 1 ? " allele symbol" : " allele symbols") +
-                      ", but one locus takes 4 (four copies of every locus)");
-        if (targets_ != nullptr && columns_ != targets_->column_count)
-            fail_file("changed while it was being read; run the analysis again");
-        const std::int64_t loci = columns_ / 4;
-        if (names_ != loci)
-            fail_at(header_line_number_, "the header names " + std::to_string(names_) +
-                                             (names_ == 1 ? " locus" : " loci") + ", but individuals carry " +
-                                             std::to_string(columns_) + " symbols (" + std::to_string(loci) +
-                                             (loci == 1 ? " locus)" : " loci)"));
-    }
-
-    void finish()
-    {
-        end_line();
-        if (!header_seen_)
-            fail_file("holds no header line and no individuals");
-        if (individuals_ == 0)
-            fail_at(header_line_number_, "the header line is followed by no individual");
-        if (targets_ != nullptr && individuals_ != targets_->individual_count)
-            fail_file("changed while it was being read; run the analysis again");
-    }
-
-    [[noreturn]] void fail_at(std::int64_t line, const std::string& problem)
-    {
-        throw RunFailure(status_input_problem,
-                         "fourfold: " + input_.name + ":" + std::to_string(line) + ": " + problem);
-    }
-    [[noreturn]] void fail_line(const std::string& problem) { fail_at(line_number_, problem); }
-    [[noreturn]] void fail_file(const std::string& problem)
-    {
-        throw RunFailure(status_input_problem, "fourfold: " + input_.name + ": " + problem);
-    }
-    [[noreturn]] void fail_file(const char* what, int error_number)
-    {
-        fail_file(std::string(what) + ": " + std::strerror(error_number));
-    }
-
-    enum LineState { blank_line, header_line, individual_line };
-
-    const GenotypeInput& input_;
-    ReadTargets* targets_;
-    LineState line_ = blank_line;
-    std::int64_t line_number_ = 1;
-    std::int64_t header_line_number_ = 0;
-    bool header_seen_ = false;
-    bool in_name_ = false;
-    std::int64_t names_ = 0;
-    int individuals_ = 0;
-    int symbols_in_line_ = 0;
-    int columns_ = 0;
-    char* row_ = nullptr;
-    // The reading pass's plain lines: which bytes of the line at hand are
-    // symbols, the same for the layout whose symbol places are known, and
-    // those places.
-    std::vector<unsigned char> shape_;
-    std::vector<unsigned char> layout_shape_;
-    std::vector<std::uint32_t> symbol_places_;
-};
-
-void rewind(const GenotypeInput& input)
-{
-    if (::lseek(input.fd, 0, SEEK_SET) != 0) {
-        const int error_number = errno;
-        throw RunFailure(status_input_problem, "fourfold: " + input.name +
-                                                   ": cannot be read twice (it is read once to check it and once "
-                                                   "to load it): " +
-                                                   std::strerror(error_number));
-    }
-}
-
-}  // namespace
-
-void open_genotype_file(GenotypeInput& input)
+GenotypeFile::GenotypeFile(std::string name) : name_(std::move(name))
 {
     // Opened without waiting, so that a named pipe with no writer is
     // refused below instead of blocking the program.
-    input.fd = ::open(input.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (input.fd < 0) {
+    fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) {
         const int error_number = errno;
-        throw RunFailure(status_input_problem,
-                         "fourfold: " + input.name + ": cannot open the genotype file: " + std::strerror(error_number));
+        throw Failure(exit_status::input_problem,
+                      "fourfold: " + name_ + ": cannot open the genotype file: " + std::strerror(error_number));
     }
     struct stat info {};
-    if (::fstat(input.fd, &info) == 0) {
-        input.device = info.st_dev;
-        input.inode = info.st_ino;
+    if (::fstat(fd_, &info) == 0) {
+        identity_ = FileIdentity{info.st_dev, info.st_ino};
         // The file is read twice, once to check it and once to load it, and
         // a device such as /dev/zero never ends: only a file on disk will do.
         // (A directory is named as such by the first read.)
         if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-            close_genotype_file(input);
-            throw RunFailure(status_input_problem,
-                             "fourfold: " + input.name + ": is not a regular file; give the genotype file on disk");
+            close();
+            throw Failure(exit_status::input_problem,
+                          "fourfold: " + name_ + ": is not a regular file; give the genotype file on disk");
         }
     }
-    const int flags = ::fcntl(input.fd, F_GETFL);
+    const int flags = ::fcntl(fd_, F_GETFL);
     if (flags >= 0)
-        ::fcntl(input.fd, F_SETFL, flags & ~O_NONBLOCK);
+        ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
 }
 
-void close_genotype_file(GenotypeInput& input)
+GenotypeFile::~GenotypeFile() { close(); }
+
+void GenotypeFile::close()
 {
-    if (input.fd >= 0)
-        ::close(input.fd);
-    input.fd = -1;
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
 }
 
-void scan_open_genotype_file(GenotypeInput& input, int& individual_count, int& column_count)
+void GenotypeFile::rewind() const
 {
-    rewind(input);
-    GenotypeWalk walk(input, nullptr);
-    walk.run();
-    individual_count = walk.individual_count();
-    column_count = walk.column_count();
+    if (::lseek(fd_, 0, SEEK_SET) != 0) {
+        const int error_number = errno;
+        throw Failure(exit_status::input_problem, "fourfold: " + name_ +
+                                                      ": cannot be read twice (it is read once to check it and "
+                                                      "once to load it): " +
+                                                      std::strerror(error_number));
+    }
 }
 
-void scan_genotype_file(Console& console, GenotypeInput& input, int& individual_count, int& column_count)
+GenotypeData GenotypeFile::read()
 {
-    console.say("Enter filename for input data\n");
-    input.name = console.ask_word("the genotype file name");
-    open_genotype_file(input);
-    console.clear_screen();
-    scan_open_genotype_file(input, individual_count, column_count);
-}
+    rewind();
+    const WalkCounts counts = walk_genotype_file(fd_, name_, nullptr);
 
-void read_genotype_file(GenotypeInput& input, int individual_count, int column_count, CharMatrix& genotypes,
-                        LocusNames& names)
-{
-    rewind(input);
-    names.assign(1, std::string());
-    ReadTargets targets{&genotypes, &names, individual_count, column_count};
-    GenotypeWalk walk(input, &targets);
-    walk.run();
-    close_genotype_file(input);
+    GenotypeData data;
+    data.individual_count = counts.individual_count;
+    data.column_count = counts.column_count;
+    data.genotypes = cmatrix(1, counts.individual_count, 1, counts.column_count);
+    data.names.assign(1, std::string());
+
+    rewind();
+    ReadTargets targets{&data.genotypes, &data.names, data.individual_count, data.column_count};
+    walk_genotype_file(fd_, name_, &targets);
+    close();
+    return data;
 }

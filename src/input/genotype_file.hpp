@@ -1,37 +1,38 @@
 #pragma once
 
 #include <string>
-#include <sys/types.h>
 
-#include "run/analysis_tables.hpp"
-#include "storage/offset_containers.hpp"
+#include "core/file_identity.hpp"
+#include "core/run_tables.hpp"
 
-class Console;
+// The genotype file: a header line of locus names, then one line per
+// individual with four allele symbols per locus (letters, case significant,
+// and '.' for a copy not scored), with or without whitespace between them.
+// Blank lines are ignored anywhere.
+//
+// It is read twice: a scanning pass that checks and counts it before any
+// table exists, and a reading pass that loads it into the tables the counts
+// size. A file that cannot be opened or read, or breaks the format, ends
+// the run with a Failure naming the file, the line and the problem.
+class GenotypeFile {
+public:
+    // Opens the file; only a regular file will do, since it is read twice.
+    explicit GenotypeFile(std::string name);
+    ~GenotypeFile();
+    GenotypeFile(const GenotypeFile&) = delete;
+    GenotypeFile& operator=(const GenotypeFile&) = delete;
 
-// The genotype file the user named, open between the scanning pass and the
-// reading pass.
-struct GenotypeInput {
-    std::string name;  // as the user typed it; printed in the report header
-    int fd = -1;
-    dev_t device = 0;
-    ino_t inode = 0;
+    const std::string& name() const { return name_; }
+    FileIdentity identity() const { return identity_; }
+
+    // Both passes; the file is closed afterwards.
+    GenotypeData read();
+
+private:
+    void rewind() const;
+    void close();
+
+    std::string name_;  // as the user gave it; printed in the report header
+    int fd_ = -1;
+    FileIdentity identity_;
 };
-
-// First pass: asks for the file name, opens the file, and checks and counts
-// it before any table exists. Sets individual_count (individual lines) and
-// column_count (allele symbols per individual). A file that cannot be read
-// or breaks the format ends the run with a RunFailure naming the file, the
-// line and the problem.
-void scan_genotype_file(Console& console, GenotypeInput& input, int& individual_count, int& column_count);
-
-// Second pass: reads the locus names and every symbol into GenotypeMatrix
-// [1..individual_count][1..column_count], then closes the file.
-void read_genotype_file(GenotypeInput& input, int individual_count, int column_count, CharMatrix& genotypes,
-                        LocusNames& names);
-
-// Both passes over an already open file, for callers that bring their own
-// file (the reading itself, unit tests, the fuzz target). Positions the file
-// at its start first.
-void scan_open_genotype_file(GenotypeInput& input, int& individual_count, int& column_count);
-void open_genotype_file(GenotypeInput& input);
-void close_genotype_file(GenotypeInput& input);

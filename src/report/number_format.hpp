@@ -18,11 +18,11 @@ struct NumberFormat {
 std::string format_number(double value, NumberFormat format);
 
 // The conversions the report uses, by their printf spelling.
-namespace fmt {
+namespace conversion {
 constexpr NumberFormat f6{0, 6, false, false};         // "%f"
 constexpr NumberFormat f0{0, 0, false, false};         // "%.0f"
 constexpr NumberFormat f0_left{0, 0, false, true};     // "%-.0f"
 constexpr NumberFormat f3{0, 3, false, false};         // "%.3f"
 constexpr NumberFormat f3_signed{0, 3, true, false};   // "% .3f"
 constexpr NumberFormat f6_2{6, 2, false, false};       // "%6.2lf"
-}  // namespace fmt
+}  // namespace conversion

@@ -2,26 +2,25 @@
 
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
+#include "core/file_identity.hpp"
 #include "report/number_format.hpp"
 
 // The report, written as a text file whose every line feed is stored as
 // carriage return and line feed, whatever the platform. Output is buffered;
 // a failed write or close ends the run with the report named (status 255).
-// If the run ends early through fatal_error, what was written so far is
-// flushed by the process exit.
 class ReportFile {
 public:
     ReportFile() = default;
     ReportFile(const ReportFile&) = delete;
     ReportFile& operator=(const ReportFile&) = delete;
+    // A run that ends early leaves what was written so far.
     ~ReportFile();
 
     // Creates the file or empties it. A name that denotes the genotype file
     // itself (same device and inode) is refused before anything is
     // truncated, so the input is never overwritten.
-    void open(const std::string& name, dev_t input_device, ino_t input_inode);
+    void open(const std::string& name, FileIdentity input);
 
     void write(std::string_view text);
     void write_number(double value, NumberFormat format) { write(format_number(value, format)); }

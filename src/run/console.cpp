@@ -5,7 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "run/run_failure.hpp"
+#include "core/failure.hpp"
 
 namespace {
 
@@ -92,7 +92,7 @@ int Console::next_byte()
 
 void Console::ended(const char* what)
 {
-    throw RunFailure(status_input_problem,
+    throw Failure(exit_status::input_problem,
                      std::string("fourfold: standard input ended before ") + what + " was given; nothing was written");
 }
 

@@ -18,7 +18,7 @@ public:
     void say(std::string_view text);
 
     // One whitespace-delimited word. The end of standard input ends the run
-    // (RunFailure) with a message naming what was being asked.
+    // (Failure) with a message naming what was being asked.
     std::string ask_word(const char* what);
 
     // One key press: its character code, '\n' for Enter.

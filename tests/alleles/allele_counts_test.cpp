@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "alleles/run_tables.hpp"
+#include "support/run_tables.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "alleles/run_tables.hpp"
+#include "support/run_tables.hpp"
 
 namespace {
 

@@ -14,10 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "genotypes/random.hpp"
 #include "run/console.hpp"
 #include "run/run.hpp"
-#include "run/run_failure.hpp"
+#include "core/failure.hpp"
 #include "support/report_shape.hpp"
 
 namespace {
@@ -157,12 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sum += data[at];
     const char* alpha_answer = alpha_answers[sum % (sizeof alpha_answers / sizeof alpha_answers[0])];
 
-    // Each run starts from the generator state of a new process.
-    reset_random_state();
     Console console(input_path + "\n" + alpha_answer + report_path + "\n");
     std::string report;
     try {
-        const int status = run_fourfold(console);
+        const int status = run_dialogue(console);
         if (status != 0)
             broken("a complete run returned", std::to_string(status));
         if (!read_whole(report_path, report))
@@ -171,9 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string problem = parse_report(report, shape);
         if (!problem.empty())
             broken("the report is not whole", problem);
-    } catch (const RunFailure& failure) {
+    } catch (const Failure& failure) {
         const std::string message = failure.what();
-        if (failure.status() != status_input_problem)
+        if (failure.status() != exit_status::input_problem)
             broken("a bad genotype file ended with another status than 1", message);
         if (message.rfind("fourfold: " + input_path + ":", 0) != 0)
             broken("the message does not name the genotype file", message);

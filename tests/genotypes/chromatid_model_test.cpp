@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "alleles/run_tables.hpp"
+#include "support/run_tables.hpp"
 #include "genotypes/chromatid_model.hpp"
 #include "genotypes/enumeration.hpp"
 #include "run/dialogue.hpp"

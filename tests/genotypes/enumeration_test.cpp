@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "alleles/run_tables.hpp"
+#include "support/run_tables.hpp"
 #include "genotypes/chromatid_model.hpp"
 #include "genotypes/enumeration.hpp"
 #include "genotypes/random.hpp"
@@ -26,20 +26,18 @@ struct Locus {
           alleles(static_cast<int>(frequencies.size())),
           count(possible_genotype_count(alleles)),
           allele_table(1, first_row + alleles - 1, 1, 2, unset),
-          draw_alleles(0, 4, 0, 3, unset),
-          drawn_genotype(0, 4, '?'),
-          possible_genotypes(1, count, 1, 4, '?'),
-          ce_products(1, count, unset),
-          cd_probabilities(1, count, unset)
+          possible(count)
     {
         for (int k = 0; k < alleles; ++k)
             allele_table[first_row + k][allele::frequency] = frequencies[static_cast<std::size_t>(k)];
     }
 
-    std::int64_t enumerate(float alpha = default_alpha)
+    std::int64_t enumerate(RandomGenerator& generator, float alpha = default_alpha)
     {
-        return enumerate_locus(first_row, alleles, allele_table.m, alpha, draw_alleles.m, drawn_genotype.v,
-                               possible_genotypes.m, ce_products.v, cd_probabilities.v);
+        if (count == 0)
+            return 0;
+        return enumerate_locus(first_row, alleles, allele_table.m, alpha, generator,
+                               draw_tables.table_for(first_row, alleles), scratch, possible);
     }
 
     // The genotypes in order of discovery, allele row r written as the r-th
@@ -50,7 +48,7 @@ struct Locus {
         for (int k = 1; k <= count; ++k) {
             std::string letters;
             for (int copy = 1; copy <= 4; ++copy)
-                letters += static_cast<char>('A' + possible_genotypes[k][copy]);
+                letters += static_cast<char>('A' + possible.rows[k][copy]);
             rows.push_back(letters);
         }
         return rows;
@@ -58,29 +56,27 @@ struct Locus {
 
     int first_row, alleles, count;
     OwnedMatrix<float> allele_table;
-    OwnedMatrix<float> draw_alleles;
-    OwnedVector<char> drawn_genotype;
-    OwnedMatrix<char> possible_genotypes;
-    OwnedVector<float> ce_products;
-    OwnedVector<float> cd_probabilities;
+    PossibleGenotypes possible;
+    DrawScratch scratch;
+    DrawTableCache draw_tables;
 };
 
 std::vector<float> uniform(int alleles) { return std::vector<float>(static_cast<std::size_t>(alleles), 1.0f / alleles); }
 
 TEST(Generator, FirstResultsFromTheStartUpState)
 {
-    reset_random_state();
+    RandomGenerator generator;
     std::vector<int> results;
     for (int k = 0; k < 6; ++k)
-        results.push_back(next_random());
+        results.push_back(generator.next());
     EXPECT_EQ(results, (std::vector<int>{16838, 5758, 10113, 17515, 31051, 5627}));
 }
 
 TEST(AlleleRowDraw, FirstTwoDrawsOfARunForTwoAlleles)
 {
-    reset_random_state();
-    EXPECT_EQ(allele_row_of_result(next_random(), 1, 2.0f), 2);  // t = 16838: x - 1 = 0.51387...
-    EXPECT_EQ(allele_row_of_result(next_random(), 1, 2.0f), 1);  // t = 5758: x - 1 = 0.17573...
+    RandomGenerator generator;
+    EXPECT_EQ(allele_row_of_result(generator.next(), 1, 2.0f), 2);  // t = 16838: x - 1 = 0.51387...
+    EXPECT_EQ(allele_row_of_result(generator.next(), 1, 2.0f), 1);  // t = 5758: x - 1 = 0.17573...
 }
 
 // Over the generator's 32768 results the first and the last row get half
@@ -121,9 +117,9 @@ TEST(Enumeration, PossibleGenotypesAndDrawsFromTheStartUpState)
     for (const Case& c : cases) {
         SCOPED_TRACE("A = " + std::to_string(c.alleles));
         EXPECT_EQ(possible_genotype_count(c.alleles), c.count);
-        reset_random_state();
+        RandomGenerator generator;
         Locus locus(uniform(c.alleles));
-        EXPECT_EQ(locus.enumerate(), c.draws);
+        EXPECT_EQ(locus.enumerate(generator), c.draws);
     }
     EXPECT_EQ(possible_genotype_count(0), 0);
     EXPECT_EQ(possible_genotype_count(52), 341055);
@@ -131,19 +127,19 @@ TEST(Enumeration, PossibleGenotypesAndDrawsFromTheStartUpState)
 
 TEST(Enumeration, DiscoveryOrders)
 {
-    reset_random_state();
+    RandomGenerator generator;
     Locus first(uniform(2));
-    EXPECT_EQ(first.enumerate(), 13);
+    EXPECT_EQ(first.enumerate(generator), 13);
     EXPECT_EQ(first.discovered(), (std::vector<std::string>{"AABB", "AAAA", "BBBB", "AAAB", "ABBB"}));
     // A second locus of two alleles goes on from where the first one left
     // the generator.
     Locus second(uniform(2), 3);
-    EXPECT_EQ(second.enumerate(), 17);
+    EXPECT_EQ(second.enumerate(generator), 17);
     EXPECT_EQ(second.discovered(), (std::vector<std::string>{"AABB", "AAAB", "AAAA", "ABBB", "BBBB"}));
 
-    reset_random_state();
+    RandomGenerator fresh;
     Locus three(uniform(3));
-    EXPECT_EQ(three.enumerate(), 259);
+    EXPECT_EQ(three.enumerate(fresh), 259);
     EXPECT_EQ(three.discovered(),
               (std::vector<std::string>{"ABBB", "AABC", "AABB", "BBBC", "BCCC", "ABBC", "BBCC", "ACCC", "BBBB", "CCCC",
                                         "ABCC", "AAAA", "AACC", "AAAB", "AAAC"}));
@@ -151,10 +147,15 @@ TEST(Enumeration, DiscoveryOrders)
 
 TEST(Enumeration, LocusWithoutAllelesDrawsNothing)
 {
-    set_random_state(987654321u);
+    RandomGenerator generator;
+    generator.set_state(987654321u);
     Locus none({});
-    EXPECT_EQ(none.enumerate(), 0);
-    EXPECT_EQ(random_state(), 987654321u);
+    PossibleGenotypes nothing(0);
+    DrawScratch scratch;
+    EXPECT_EQ(enumerate_locus(1, 0, none.allele_table.m, default_alpha, generator, make_draw_table(1, 1), scratch,
+                              nothing),
+              0);
+    EXPECT_EQ(generator.state(), 987654321u);
 }
 
 // The enumeration as the method states it: four allele draws per genotype,
@@ -167,7 +168,7 @@ struct Listed {
     std::int64_t draws = 0;
 };
 
-Listed enumerate_by_search(const Locus& locus, float alpha)
+Listed enumerate_by_search(const Locus& locus, float alpha, RandomGenerator& generator)
 {
     Listed listed;
     OwnedMatrix<float> draw_alleles(0, 4, 0, 3, 0.0f);
@@ -181,7 +182,7 @@ Listed enumerate_by_search(const Locus& locus, float alpha)
         std::array<int, 4> rows{};
         for (int& row : rows) {
             const int allele_row =
-                allele_row_of_result(next_random(), locus.first_row, static_cast<float>(locus.alleles));
+                allele_row_of_result(generator.next(), locus.first_row, static_cast<float>(locus.alleles));
             add_drawn_allele(allele_row, locus.first_row, locus.allele_table.m, draw_alleles.m);
             product = static_cast<float>(static_cast<double>(product) *
                                          locus.allele_table[allele_row][allele::frequency]);
@@ -202,7 +203,7 @@ Listed enumerate_by_search(const Locus& locus, float alpha)
 
 TEST(Enumeration, SameResultsAsSearchingTheGenotypesFoundSoFar)
 {
-    reset_random_state();
+    RandomGenerator generator;
     int first_row = 1;
     for (int alleles = 1; alleles <= 8; ++alleles) {
         SCOPED_TRACE("A = " + std::to_string(alleles) + " from row " + std::to_string(first_row));
@@ -212,20 +213,20 @@ TEST(Enumeration, SameResultsAsSearchingTheGenotypesFoundSoFar)
             frequencies.push_back(static_cast<float>(k) / static_cast<float>(alleles * (alleles + 1) / 2));
         Locus locus(frequencies, first_row);
 
-        const std::uint32_t start = random_state();
-        const Listed expected = enumerate_by_search(locus, default_alpha);
-        const std::uint32_t end = random_state();
-        set_random_state(start);
-        EXPECT_EQ(locus.enumerate(), expected.draws);
-        EXPECT_EQ(random_state(), end);
+        const std::uint32_t start = generator.state();
+        const Listed expected = enumerate_by_search(locus, default_alpha, generator);
+        const std::uint32_t end = generator.state();
+        generator.set_state(start);
+        EXPECT_EQ(locus.enumerate(generator), expected.draws);
+        EXPECT_EQ(generator.state(), end);
         for (int k = 1; k <= locus.count; ++k) {
             const auto& rows = expected.rows[static_cast<std::size_t>(k - 1)];
             for (int copy = 1; copy <= 4; ++copy)
-                ASSERT_EQ(locus.possible_genotypes[k][copy], rows[static_cast<std::size_t>(copy - 1)]) << "row " << k;
-            ASSERT_TRUE(same_float(locus.ce_products[k], expected.ce_products[static_cast<std::size_t>(k - 1)]))
+                ASSERT_EQ(locus.possible.rows[k][copy], rows[static_cast<std::size_t>(copy - 1)]) << "row " << k;
+            ASSERT_TRUE(same_float(locus.possible.ce_products[k], expected.ce_products[static_cast<std::size_t>(k - 1)]))
                 << "row " << k;
             ASSERT_TRUE(
-                same_float(locus.cd_probabilities[k], expected.cd_probabilities[static_cast<std::size_t>(k - 1)]))
+                same_float(locus.possible.cd_probabilities[k], expected.cd_probabilities[static_cast<std::size_t>(k - 1)]))
                 << "row " << k;
         }
         first_row += alleles;

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "alleles/run_tables.hpp"
+#include "support/run_tables.hpp"
 #include "genotypes/enumeration.hpp"
 #include "genotypes/observed_genotypes.hpp"
-#include "genotypes/random.hpp"
 #include "run/dialogue.hpp"
 
 namespace {
@@ -100,11 +99,9 @@ TEST(ExpectedGenotypes, ClassRowsHeAndFOfWholeLoci)
         SCOPED_TRACE(c.what);
         const int alleles = static_cast<int>(c.frequencies.size());
         OwnedMatrix<float> allele_table(1, alleles, 1, 2, unset);
-        OwnedVector<char> allele_symbols(1, alleles, '?');
         for (int k = 1; k <= alleles; ++k) {
             allele_table[k][allele::locus] = 1.0f;
             allele_table[k][allele::frequency] = c.frequencies[static_cast<std::size_t>(k - 1)];
-            allele_symbols[k] = static_cast<char>('A' + k - 1);
         }
         OwnedMatrix<float> locus_stats(1, 1, 1, col::count, unset);
         locus_stats[1][col::A] = static_cast<float>(alleles);
@@ -112,13 +109,8 @@ TEST(ExpectedGenotypes, ClassRowsHeAndFOfWholeLoci)
         OwnedMatrix<float> ce_class_freq(1, 1, 1, 5, unset);
         OwnedMatrix<float> cd_class_freq(1, 1, 1, 5, unset);
 
-        reset_random_state();
-        expected_genotypes(1, allele_table.m, allele_symbols.v, locus_stats.m, ce_class_freq.m, cd_class_freq.m,
-                           c.alpha);
+        expected_genotypes(1, allele_table.m, locus_stats.m, ce_class_freq.m, cd_class_freq.m, c.alpha);
         expect_same(row_of(1, locus_stats, ce_class_freq, cd_class_freq), c.expected);
-        if (alleles == 0) {
-            EXPECT_EQ(random_state(), 1u) << "the generator moved for a locus without alleles";
-        }
     }
 }
 
@@ -133,18 +125,13 @@ TEST(ExpectedGenotypes, LocusWithAFreeAlleleRowFinishesWithEveryColumnSet)
     ASSERT_EQ(run.symbols(), ".AB");
     ASSERT_TRUE(same_floats(run.column(allele::frequency), {0.0f, 0.5f, 0.5f}));
 
-    OwnedMatrix<char> distinct_genotypes(1, run.individual_count, 1, 4, '?');
-    OwnedVector<std::int32_t> genotype_counts(1, run.individual_count, -1);
     OwnedMatrix<float> observed_class_freq(1, 1, 1, 5, unset);
-    observed_genotypes(run.individual_count, 1, run.genotypes.m, distinct_genotypes.m, genotype_counts.v,
-                       run.locus_stats.m, observed_class_freq.m);
+    observed_genotypes(run.individual_count, 1, run.genotypes.m, run.locus_stats.m, observed_class_freq.m);
     ASSERT_TRUE(same_float(run.stat(1, col::Ho), 0.66667f));
 
     OwnedMatrix<float> ce_class_freq(1, 1, 1, 5, unset);
     OwnedMatrix<float> cd_class_freq(1, 1, 1, 5, unset);
-    reset_random_state();
-    expected_genotypes(1, run.allele_table.m, run.allele_symbols.v, run.locus_stats.m, ce_class_freq.m,
-                       cd_class_freq.m, default_alpha);
+    expected_genotypes(1, run.allele_table.m, run.locus_stats.m, ce_class_freq.m, cd_class_freq.m, default_alpha);
     const Expected got = row_of(1, run.locus_stats, ce_class_freq, cd_class_freq);
     EXPECT_TRUE(same_floats(got.ce, {0, 0, 0.375f, 0.5f, 0.125f}));
     EXPECT_TRUE(same_floats(got.cd, {0, 0, 0.34000003f, 0.48000005f, 0.17999995f}));

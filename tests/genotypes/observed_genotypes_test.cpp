@@ -1,16 +1,14 @@
 // Observed genotypes: the distinct genotypes of the typed individuals in
 // order of first appearance, G, the observed class frequencies and Ho.
 
-#include <chrono>
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <random>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-#include "alleles/run_tables.hpp"
+#include "support/run_tables.hpp"
 #include "genotypes/observed_genotypes.hpp"
 
 namespace {
@@ -21,13 +19,10 @@ struct ObservedRun {
         : individual_count(static_cast<int>(individuals.size())),
           locus_count(static_cast<int>(individuals.at(0).size()) / 4),
           genotypes(individuals),
-          distinct_genotypes(1, individual_count, 1, 4, '?'),
-          genotype_counts(1, individual_count, -1),
           locus_stats(1, locus_count, 1, col::count, unset),
           observed_class_freq(1, locus_count, 1, 5, unset)
     {
-        observed_genotypes(individual_count, locus_count, genotypes.m, distinct_genotypes.m, genotype_counts.v,
-                           locus_stats.m, observed_class_freq.m);
+        observed_genotypes(individual_count, locus_count, genotypes.m, locus_stats.m, observed_class_freq.m);
     }
 
     std::vector<float> class_row(int locus) const
@@ -37,19 +32,8 @@ struct ObservedRun {
             row.push_back(observed_class_freq[locus][c]);
         return row;
     }
-    // The list of the last locus, one "SYMBOLS count" entry per row.
-    std::vector<std::string> listed()
-    {
-        std::vector<std::string> rows;
-        for (int row = 1; row <= individual_count; ++row)
-            rows.push_back(std::string(&distinct_genotypes[row][1], 4) + " " + std::to_string(genotype_counts[row]));
-        return rows;
-    }
-
     int individual_count, locus_count;
     Genotypes genotypes;
-    OwnedMatrix<char> distinct_genotypes;
-    OwnedVector<std::int32_t> genotype_counts;
     OwnedMatrix<float> locus_stats;
     OwnedMatrix<float> observed_class_freq;
 };
@@ -95,20 +79,18 @@ TEST(ObservedClasses, ClassFrequenciesHoAndG)
     }
 }
 
-// The second locus's list starts afresh; its rows keep the order in which
-// the genotypes first appear, written as they stand in the data.
-TEST(ObservedGenotypes, ListOfEachLocusInOrderOfFirstAppearance)
+// Each locus counts its own genotypes, written as they stand in the data.
+TEST(ObservedGenotypes, GOfEachLocusOnItsOwn)
 {
     ObservedRun run({"AABB" "BBAA", "ABAB" "AABB", "CCCC" "BBAA", "...." "...."});
     EXPECT_EQ(run.locus_stats[1][col::G], 3.0f);
     EXPECT_EQ(run.locus_stats[2][col::G], 2.0f);
-    EXPECT_EQ(run.listed(), (std::vector<std::string>{"BBAA 2", "AABB 1", ".... 0", ".... 0"}));
 }
 
-// With a census or a genotype list that compared every individual with all
-// earlier ones, 100,000 individuals would take minutes; each of these steps
-// must cost the same per individual however many came before.
-TEST(ObservedGenotypes, HundredThousandIndividualsTakeWellUnderASecond)
+// 100,000 individuals of 52 alleles, one in twenty untyped: A, N and G
+// against counts made independently. (How long this takes is measured in
+// bench/, not here.)
+TEST(ObservedGenotypes, HundredThousandIndividualsCountedExactly)
 {
     constexpr int individuals = 100000;
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -131,23 +113,12 @@ TEST(ObservedGenotypes, HundredThousandIndividualsTakeWellUnderASecond)
     }
     ASSERT_GT(distinct.size(), 90000u);
 
-    // Timed with the setting up of their tables, which is linear too.
-    const auto start = std::chrono::steady_clock::now();
-    AlleleRun alleles(rows);  // census_alleles and the row layout
+    AlleleRun alleles(rows);
     alleles.count();
     ObservedRun observed(rows);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << "census, allele counts and observed genotypes of " << individuals << " individuals: " << seconds
-              << " s\n";
-    EXPECT_LT(seconds, 1.0);
-
     EXPECT_EQ(alleles.stat(1, col::A), 52.0f);
     EXPECT_EQ(alleles.stat(1, col::N), static_cast<float>(typed));
     EXPECT_EQ(observed.locus_stats[1][col::G], static_cast<float>(distinct.size()));
-    std::int64_t carriers = 0;
-    for (int row = 1; row <= individuals; ++row)
-        carriers += observed.genotype_counts[row];
-    EXPECT_EQ(carriers, typed);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "input/genotype_file.hpp"
-#include "run/analysis_tables.hpp"
-#include "storage/offset_containers.hpp"
+#include "core/run_tables.hpp"
+#include "core/offset_containers.hpp"
 #include "support/run_binary.hpp"
 
 namespace fs = std::filesystem;
@@ -27,17 +27,14 @@ struct Loaded {
 // Scanning pass, the tables it sizes, reading pass: the run's own order.
 Loaded load(const fs::path& path)
 {
-    GenotypeInput input;
-    input.name = path.string();
-    open_genotype_file(input);
+    GenotypeFile file(path.string());
+    GenotypeData data = file.read();
     Loaded loaded;
-    scan_open_genotype_file(input, loaded.individual_count, loaded.column_count);
-    CharMatrix genotypes = cmatrix(1, loaded.individual_count, 1, loaded.column_count);
-    read_genotype_file(input, loaded.individual_count, loaded.column_count, genotypes, loaded.names);
+    loaded.individual_count = data.individual_count;
+    loaded.column_count = data.column_count;
+    loaded.names = data.names;
     for (int i = 1; i <= loaded.individual_count; ++i)
-        loaded.rows.emplace_back(&genotypes[i][1], static_cast<std::size_t>(loaded.column_count));
-    release_cmatrix(genotypes, 1, loaded.individual_count, 1, loaded.column_count);
-    close_genotype_file(input);
+        loaded.rows.emplace_back(&data.genotypes[i][1], static_cast<std::size_t>(loaded.column_count));
     return loaded;
 }
 

@@ -18,18 +18,12 @@ std::vector<std::string> read_rows(const std::string& bytes, int& column_count)
 {
     ScratchDir dir;
     write_file(dir / "in.txt", bytes);
-    GenotypeInput input;
-    input.name = (dir / "in.txt").string();
-    open_genotype_file(input);
-    int individual_count = 0;
-    scan_open_genotype_file(input, individual_count, column_count);
-    CharMatrix genotypes = cmatrix(1, individual_count, 1, column_count);
-    LocusNames names;
-    read_genotype_file(input, individual_count, column_count, genotypes, names);
+    GenotypeFile file((dir / "in.txt").string());
+    const GenotypeData data = file.read();
+    column_count = data.column_count;
     std::vector<std::string> rows;
-    for (int i = 1; i <= individual_count; ++i)
-        rows.emplace_back(&genotypes[i][1], static_cast<std::size_t>(column_count));
-    release_cmatrix(genotypes, 1, individual_count, 1, column_count);
+    for (int i = 1; i <= data.individual_count; ++i)
+        rows.emplace_back(&data.genotypes[i][1], static_cast<std::size_t>(column_count));
     return rows;
 }
 

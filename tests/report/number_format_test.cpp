@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "report/number_format.hpp"
-#include "run/precision.hpp"
+#include "core/precision.hpp"
 
 namespace {
 
@@ -21,12 +21,12 @@ struct Conversion {
     NumberFormat format;
 };
 
-const Conversion f6{"%f", fmt::f6};
-const Conversion f0{"%.0f", fmt::f0};
-const Conversion f0_left{"%-.0f", fmt::f0_left};
-const Conversion f3{"%.3f", fmt::f3};
-const Conversion f3_signed{"% .3f", fmt::f3_signed};
-const Conversion f6_2{"%6.2lf", fmt::f6_2};
+const Conversion f6{"%f", conversion::f6};
+const Conversion f0{"%.0f", conversion::f0};
+const Conversion f0_left{"%-.0f", conversion::f0_left};
+const Conversion f3{"%.3f", conversion::f3};
+const Conversion f3_signed{"% .3f", conversion::f3_signed};
+const Conversion f6_2{"%6.2lf", conversion::f6_2};
 
 struct Case {
     Conversion conversion;

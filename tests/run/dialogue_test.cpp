@@ -1,6 +1,6 @@
 // The dialogue and the report header, through the real binary with the
-// answers piped in one a line, as a user's script gives them; and the two
-// pieces of the dialogue that are plain functions.
+// answers piped in one a line, as a user's script gives them; and the alpha
+// answer's parser.
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "run/dialogue.hpp"
@@ -155,19 +156,12 @@ TEST(ParseAlpha, OnlyAWholeFiniteNumberIsTaken)
         {"0.25x", false, 0},   {".", false, 0},      {"-", false, 0},
     };
     for (const Case& c : cases) {
-        float alpha = default_alpha;
-        EXPECT_EQ(parse_alpha(c.word, alpha), c.taken) << '"' << c.word << '"';
-        EXPECT_EQ(alpha, c.taken ? c.value : default_alpha) << '"' << c.word << '"';
+        SCOPED_TRACE('"' + std::string(c.word) + '"');
+        const std::optional<float> alpha = parse_alpha(c.word);
+        EXPECT_EQ(alpha.has_value(), c.taken);
+        if (alpha)
+            EXPECT_EQ(*alpha, c.value);
     }
-}
-
-TEST(ReportHeaderLine, NumbersWithoutLeadingZerosAndTheYearInFull)
-{
-    EXPECT_EQ(report_header_line("in.txt", 5, 3, 1999, 9, 7), "INPUT FILE: in.txt  DATE: 5-3-1999  TIME: 9:7\n\n");
-    EXPECT_EQ(report_header_line("pop1.txt", 31, 12, 1999, 23, 5),
-              "INPUT FILE: pop1.txt  DATE: 31-12-1999  TIME: 23:5\n\n");
-    EXPECT_EQ(report_header_line("a_rather_long_genotype_file_name.txt", 1, 1, 2000, 0, 0),
-              "INPUT FILE: a_rather_long_genotype_file_name.txt  DATE: 1-1-2000  TIME: 0:0\n\n");
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/genotype_class.hpp"
+#include "core/offset_containers.hpp"
+
+// Everything the analyses of one run know lives in these tables, indexed
+// from 1 like individuals, loci, alleles and classes. Each analysis fills
+// some columns and later ones read them; the run driver owns them all in
+// one RunTables and they go when it does.
+
+// Columns of LocusStats, one row per locus; counts are whole-valued floats.
+namespace col {
+constexpr int N = 1;     // individuals typed at the locus
+constexpr int A = 2;     // distinct allele letters at the locus
+constexpr int Ai = 3;    // mean distinct alleles per typed individual
+constexpr int G = 4;     // distinct observed genotypes
+constexpr int Ho = 5;    // observed heterozygosity
+constexpr int HeCe = 6;  // expected heterozygosity, chromosome segregation
+constexpr int FCe = 7;   // fixation index, chromosome segregation
+constexpr int HeCd = 8;  // expected heterozygosity, chromatid segregation
+constexpr int FCd = 9;   // fixation index, chromatid segregation
+constexpr int count = 9;
+}  // namespace col
+
+// Columns of AlleleTable, rows parallel to AlleleSymbols.
+namespace allele {
+constexpr int locus = 1;      // number of the locus owning the row
+constexpr int frequency = 2;  // first the copy count, then the frequency
+constexpr int column_count = 2;
+}  // namespace allele
+
+// Locus names as the header of the genotype file gives them, whole; entry k
+// is locus k (entry 0 is unused so that loci count from 1 like every table).
+using LocusNames = std::vector<std::string>;
+
+// The genotypes of a run as the reader leaves them: GenotypeMatrix row i is
+// the i-th individual, columns 4k-3 to 4k copies 1 to 4 of locus k; 1 to 3
+// columns past the last whole locus belong to no locus.
+struct GenotypeData {
+    int individual_count = 0;
+    int column_count = 0;
+    CharMatrix genotypes;
+    LocusNames names;
+
+    int locus_count() const { return column_count / 4; }
+};
+
+// One model's goodness of fit at one locus.
+struct ModelFit {
+    double chi_square = 0.0;
+    int category = 1;        // 1 (P > 0.05) to 6 (P < 0.001), for 4 degrees of freedom
+    bool counts_ok = true;   // every expected count at least 5
+    bool tested = true;      // false where nobody is typed or the sum is not finite
+};
+
+// The goodness-of-fit step's results: the observed and expected class
+// counts (the class frequencies times N) and each locus's fit under both
+// models, entry k for locus k.
+struct FitTable {
+    FloatMatrix observed_counts;
+    FloatMatrix ce_counts;
+    FloatMatrix cd_counts;
+    std::vector<ModelFit> ce;
+    std::vector<ModelFit> cd;
+    bool all_counts_ok = true;
+};
+
+// The two summary rows over loci of LocusStats, entry j - 1 for column j.
+struct LocusSummary {
+    // Column means; for F(Ce) and F(Cd) the ratio pooled over loci,
+    // 1 - sum of Ho / sum of He.
+    std::array<double, col::count> means{};
+    // Standard deviations over loci (F columns: of F times He, over the loci
+    // whose He is not zero), rounded to single precision; empty where a
+    // column has fewer than two values.
+    std::array<std::optional<float>, col::count> spreads{};
+};
+
+struct RunTables {
+    GenotypeData input;
+    int allele_total = 0;
+    FloatMatrix locus_stats;          // [1..locus_count][1..col::count]
+    FloatMatrix observed_class_freq;  // [1..locus_count][1..5], GenotypeClass order
+    FloatMatrix ce_class_freq;
+    FloatMatrix cd_class_freq;
+    CharVector allele_symbols;        // [1..allele_total], one block of A rows per locus
+    FloatMatrix allele_table;         // [1..allele_total][1..allele::column_count]
+    FitTable fit;
+    LocusSummary summary;
+
+    int locus_count() const { return input.locus_count(); }
+};
+
+// A of a locus as every analysis reads it back: the stored whole-valued
+// float truncated to an integer.
+inline int allele_count(const FloatMatrix& locus_stats, int locus)
+{
+    return static_cast<int>(locus_stats[locus][col::A]);
+}

@@ -1,0 +1,48 @@
+#include "run/analysis.hpp"
+
+#include "alleles/allele_counts.hpp"
+#include "alleles/allele_order.hpp"
+#include "alleles/census.hpp"
+#include "core/tally/tally_store.hpp"
+#include "genotypes/enumeration.hpp"
+#include "genotypes/goodness_of_fit.hpp"
+#include "genotypes/locus_summary.hpp"
+#include "genotypes/observed_genotypes.hpp"
+
+void take_allele_census(RunTables& tables)
+{
+    const GenotypeData& input = tables.input;
+    const int locus_count = input.locus_count();
+    tables.locus_stats = fmatrix(1, locus_count, 1, col::count);
+    tables.allele_total =
+        census_alleles(input.individual_count, locus_count, input.genotypes, tables.locus_stats);
+    tables.allele_symbols = cvector(1, tables.allele_total);
+    tables.allele_table = fmatrix(1, tables.allele_total, 1, allele::column_count);
+    label_allele_rows(locus_count, tables.allele_table, tables.locus_stats);
+}
+
+void analyse(RunTables& tables, float alpha)
+{
+    const GenotypeData& input = tables.input;
+    const int locus_count = input.locus_count();
+    tables.observed_class_freq = fmatrix(1, locus_count, 1, genotype_class_count);
+    tables.ce_class_freq = fmatrix(1, locus_count, 1, genotype_class_count);
+    tables.cd_class_freq = fmatrix(1, locus_count, 1, genotype_class_count);
+
+    // The allele counts and the observed genotypes start from the same
+    // tallies of each locus's genotypes; what fits is made once.
+    {
+        TallyStore kept_tallies(TallyStore::budget_for(input.individual_count, input.column_count));
+        count_alleles(input.individual_count, locus_count, tables.allele_total, input.genotypes, tables.allele_table,
+                      tables.allele_symbols, tables.locus_stats, &kept_tallies);
+        sort_alleles(locus_count, tables.allele_symbols, tables.allele_table, tables.locus_stats);
+        observed_genotypes(input.individual_count, locus_count, input.genotypes, tables.locus_stats,
+                           tables.observed_class_freq, &kept_tallies);
+    }
+    expected_genotypes(locus_count, tables.allele_table, tables.locus_stats, tables.ce_class_freq,
+                       tables.cd_class_freq, alpha);
+
+    tables.fit = fit_genotype_classes(locus_count, tables.observed_class_freq, tables.ce_class_freq,
+                                      tables.cd_class_freq, tables.locus_stats);
+    tables.summary = summarise_loci(locus_count, tables.locus_stats);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/run_tables.hpp"
+
+// The analyses of one run, in their fixed order, over the genotypes the
+// reader left in tables.input.
+
+// The allele census: A of every locus, and the allele tables it sizes,
+// laid out one block per locus. Done before alpha is asked for.
+void take_allele_census(RunTables& tables);
+
+// Everything else: allele counts and frequencies in symbol order, observed
+// genotypes and Ho, the enumeration of possible genotypes with He and F,
+// the goodness of fit and the summary over loci.
+void analyse(RunTables& tables, float alpha);

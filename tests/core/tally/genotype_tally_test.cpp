@@ -1,0 +1,182 @@
+// The genotype tally behind the allele counts and the observed genotypes:
+// for every locus, its typed genotypes in order of first appearance with
+// their carriers, whichever way the locus is counted (a table indexed by the
+// genotype for few symbols, a hash for many or for bytes that are not
+// symbols) and however the loci are grouped into passes.
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/tally/genotype_tally.hpp"
+#include "core/tally/tally_store.hpp"
+#include "core/offset_containers.hpp"
+
+namespace {
+
+struct Matrix {
+    Matrix(int individuals, int columns) : n(individuals), m(cmatrix(1, individuals, 1, columns)) {}
+    int n;
+    CharMatrix m;
+};
+
+// The tally as its definition reads: individual by individual, one locus at
+// a time.
+GenotypeTally reference_tally(const Matrix& matrix, int locus)
+{
+    GenotypeTally tally;
+    std::map<std::uint32_t, std::size_t> row_of;
+    for (int i = 1; i <= matrix.n; ++i) {
+        const char* copies = &matrix.m[i][4 * locus - 3];
+        if (copies[0] == '.')
+            continue;
+        const std::uint32_t key = genotype_key(copies);
+        const auto [at, is_new] = row_of.emplace(key, tally.keys.size());
+        if (is_new) {
+            tally.keys.push_back(key);
+            tally.counts.push_back(0);
+        }
+        ++tally.counts[at->second];
+    }
+    return tally;
+}
+
+std::vector<GenotypeTally> tally_every_locus(const Matrix& matrix, int locus_count, int& passes)
+{
+    std::vector<GenotypeTally> all;
+    passes = 0;
+    for (int first = 1; first <= locus_count;) {
+        const TallyGroup group = tally_genotypes(matrix.n, locus_count, first, matrix.m);
+        EXPECT_EQ(group.first_locus, first);
+        EXPECT_GE(group.last_locus, first);
+        EXPECT_EQ(group.tallies.size(), static_cast<std::size_t>(group.last_locus - first + 1));
+        all.insert(all.end(), group.tallies.begin(), group.tallies.end());
+        first = group.last_locus + 1;
+        ++passes;
+    }
+    return all;
+}
+
+std::string symbols_of(const GenotypeTally& tally)
+{
+    std::string text;
+    for (std::size_t k = 0; k < tally.keys.size(); ++k) {
+        char copies[4];
+        genotype_symbols(tally.keys[k], copies);
+        text += std::string(copies, 4) + " " + std::to_string(tally.counts[k]) + "\n";
+    }
+    return text;
+}
+
+TEST(GenotypeTally, SmallCaseInOrderOfFirstAppearance)
+{
+    const std::vector<std::string> rows = {"AB..BBAA", ".BCDAAAA", "AB..BBAA", "BA..AAAA", "....BBAA"};
+    Matrix matrix(5, 8);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 8; ++j)
+            matrix.m[i + 1][j + 1] = rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+    int passes = 0;
+    const auto tallies = tally_every_locus(matrix, 2, passes);
+    ASSERT_EQ(tallies.size(), 2u);
+    EXPECT_EQ(symbols_of(tallies[0]), "AB.. 2\nBA.. 1\n");
+    EXPECT_EQ(symbols_of(tallies[1]), "BBAA 3\nAAAA 2\n");
+}
+
+// Loci with 1 to 52 letters, '.' among copies 2 to 4, untyped individuals,
+// letters and a byte that is no symbol first met far into the file (after
+// the counters were sized, some pushing a locus past what is counted
+// directly): every locus's tally equals the one-locus-at-a-time reference,
+// and the loci took more than one pass.
+TEST(GenotypeTally, EveryWayOfCountingMatchesTheReference)
+{
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    // Letters at each locus; from individual 5001 on, the last three loci
+    // show more.
+    const int alleles[] = {1, 2, 3, 12, 21, 22, 23, 30, 52, 5, 12, 12, 12, 12, 12, 12, 40, 2, 3, 20};
+    const int later_alleles[] = {1, 2, 3, 12, 21, 22, 23, 30, 52, 5, 12, 12, 12, 12, 12, 12, 40, 5, 12, 30};
+    const int locus_count = static_cast<int>(std::size(alleles));
+    const int individuals = 20000;
+    Matrix matrix(individuals, 4 * locus_count);
+    std::uint64_t state = 12345;
+    auto next = [&state](std::uint64_t range) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return (state >> 33) % range;
+    };
+    for (int i = 1; i <= individuals; ++i) {
+        for (int locus = 1; locus <= locus_count; ++locus) {
+            const auto a = static_cast<std::uint64_t>(i <= 5000 ? alleles[locus - 1] : later_alleles[locus - 1]);
+            for (int copy = 0; copy < 4; ++copy) {
+                // Skewed toward the first letters, so that rare genotypes
+                // turn up late.
+                char symbol = letters[next(1 + next(a))];
+                if (copy > 0 && next(50) == 0)
+                    symbol = '.';
+                matrix.m[i][4 * locus - 3 + copy] = symbol;
+            }
+            if (next(20) == 0)
+                matrix.m[i][4 * locus - 3] = '.';
+        }
+    }
+    matrix.m[7777][4 * 10 - 3] = 'A';  // locus 10, typed, with a byte that is no symbol
+    matrix.m[7777][4 * 10 - 1] = '?';
+
+    int passes = 0;
+    const auto tallies = tally_every_locus(matrix, locus_count, passes);
+    ASSERT_EQ(tallies.size(), static_cast<std::size_t>(locus_count));
+    EXPECT_GT(passes, 1);
+    for (int locus = 1; locus <= locus_count; ++locus) {
+        SCOPED_TRACE("locus " + std::to_string(locus));
+        const GenotypeTally expected = reference_tally(matrix, locus);
+        EXPECT_EQ(tallies[static_cast<std::size_t>(locus - 1)].keys, expected.keys);
+        EXPECT_EQ(tallies[static_cast<std::size_t>(locus - 1)].counts, expected.counts);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+GenotypeTally tally_of(std::vector<std::uint32_t> keys)
+{
+    GenotypeTally tally;
+    tally.counts.assign(keys.size(), 1);
+    tally.keys = std::move(keys);
+    return tally;
+}
+
+// The store keeps groups that follow on from locus 1 while they fit its
+// budget; after the first that does not, it keeps nothing more, so the
+// observed genotypes find kept groups exactly where the allele counts left
+// them and tally the rest afresh.
+TEST(TallyStore, KeepsTheGroupsFromLocusOneWhileTheyFit)
+{
+    TallyStore store(3 * 8);  // three genotypes of 8 bytes each
+    TallyGroup first{1, 1, {tally_of({1, 2})}};
+    TallyGroup second{2, 3, {tally_of({3})}};
+    TallyGroup too_big{4, 4, {tally_of({4, 5})}};
+    TallyGroup small_again{5, 5, {tally_of({6})}};
+    for (TallyGroup* group : {&first, &second, &too_big, &small_again})
+        store.offer(*group);
+
+    const TallyGroup* kept = store.group_at(1);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->last_locus, 1);
+    EXPECT_EQ(kept->of(1).keys, (std::vector<std::uint32_t>{1, 2}));
+    ASSERT_NE(store.group_at(2), nullptr);
+    EXPECT_EQ(store.group_at(2)->last_locus, 3);
+    EXPECT_EQ(store.group_at(4), nullptr);
+    EXPECT_EQ(store.group_at(5), nullptr);
+    EXPECT_EQ(too_big.tallies.size(), 1u) << "a group not kept stays with its owner";
+}
+
+TEST(TallyStore, KeepsNothingThatDoesNotStartAtLocusOne)
+{
+    TallyStore store(1 << 20);
+    TallyGroup group{2, 2, {tally_of({1})}};
+    store.offer(group);
+    EXPECT_EQ(store.group_at(2), nullptr);
+}
+
+}  // namespace
