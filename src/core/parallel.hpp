@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// Work split into numbered chunks and spread over threads. The chunks are
+// fixed by the amount of work and the chunk size alone, never by the number
+// of threads, so that a result assembled chunk by chunk in chunk order is the
+// same for one thread and for many. With one thread (or one chunk) the work
+// runs on the calling thread, in order.
+//
+// do_chunk(first, end) handles items first..end-1. If chunks throw, the
+// failure of the lowest-numbered chunk that threw is rethrown on the calling
+// thread once every started chunk has finished; no chunk starts after a
+// failure. A thread that cannot be started throws std::system_error.
+void for_each_chunk(int threads, std::int64_t items, std::int64_t chunk_size,
+                    const std::function<void(std::int64_t first, std::int64_t end)>& do_chunk);
+
+// The number of processors this process may run on (its affinity mask), at
+// least 1.
+int available_processors();
