@@ -21,7 +21,7 @@ void take_allele_census(RunTables& tables)
     label_allele_rows(locus_count, tables.allele_table, tables.locus_stats);
 }
 
-void analyse(RunTables& tables, float alpha)
+void analyse(RunTables& tables, float alpha, const AnalysisSettings& /*settings*/)
 {
     const GenotypeData& input = tables.input;
     const int locus_count = input.locus_count();

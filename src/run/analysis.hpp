@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/analysis_settings.hpp"
 #include "core/run_tables.hpp"
 
 // The analyses of one run, in their fixed order, over the genotypes the
@@ -12,4 +13,4 @@ void take_allele_census(RunTables& tables);
 // Everything else: allele counts and frequencies in symbol order, observed
 // genotypes and Ho, the enumeration of possible genotypes with He and F,
 // the goodness of fit and the summary over loci.
-void analyse(RunTables& tables, float alpha);
+void analyse(RunTables& tables, float alpha, const AnalysisSettings& settings = {});
