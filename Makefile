@@ -5,6 +5,8 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
+# Extra settings for every configured tree, e.g. CMAKE_FLAGS=-DFOURFOLD_WERROR=ON
+CMAKE_FLAGS ?=
 
 .PHONY: all demo test test-sanitize bench fuzz clean check-tools
 
@@ -14,7 +16,7 @@ check-tools:
 	@./tools/check-tools
 
 $(BUILD)/Makefile: CMakeLists.txt | check-tools
-	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON $(CMAKE_FLAGS)
 
 $(BUILD)/fourfold: $(BUILD)/Makefile FORCE
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target fourfold
@@ -27,14 +29,14 @@ test: $(BUILD)/Makefile
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: | check-tools
-	$(CMAKE) -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DFOURFOLD_SANITIZE=ON
+	$(CMAKE) -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DFOURFOLD_SANITIZE=ON $(CMAKE_FLAGS)
 	$(CMAKE) --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
 
 BENCH_BUILD ?= build-bench
 bench: | check-tools
-	@FOURFOLD_WITH_BENCH=1 ./tools/check-tools
+	@./tools/check-tools --bench
 	$(CMAKE) -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DFOURFOLD_BENCH=ON
 	$(CMAKE) --build $(BENCH_BUILD) -j $(JOBS)
 	./bench/run-benchmarks $(BENCH_BUILD)

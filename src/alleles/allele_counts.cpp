@@ -33,6 +33,25 @@ float add_copies(float count, std::int64_t copies)
     return count;
 }
 
+
+// Replaces every count of every block by its share of the block's total.
+void allele_frequencies(int locus_count, const FloatMatrix& locus_stats, FloatMatrix& allele_table)
+{
+    int first_row = 1;
+    for (int locus = 1; locus <= locus_count; ++locus) {
+        const int alleles = allele_count(locus_stats, locus);
+        std::int64_t sum = 0;
+        for (int row = first_row; row < first_row + alleles; ++row)
+            sum += static_cast<std::int64_t>(allele_table[row][allele::frequency]);
+        // A block whose counts are all 0 (only untyped individuals carry its
+        // letters) gets 0/0, stored as not-a-number.
+        for (int row = first_row; row < first_row + alleles; ++row)
+            allele_table[row][allele::frequency] =
+                to_single(static_cast<double>(allele_table[row][allele::frequency]) / static_cast<double>(sum));
+        first_row += alleles;
+    }
+}
+
 }  // namespace
 
 void count_alleles(int individual_count, int locus_count, int allele_total, const CharMatrix& genotypes,
@@ -102,19 +121,3 @@ void count_alleles(int individual_count, int locus_count, int allele_total, cons
     allele_frequencies(locus_count, locus_stats, allele_table);
 }
 
-void allele_frequencies(int locus_count, const FloatMatrix& locus_stats, FloatMatrix& allele_table)
-{
-    int first_row = 1;
-    for (int locus = 1; locus <= locus_count; ++locus) {
-        const int alleles = allele_count(locus_stats, locus);
-        std::int64_t sum = 0;
-        for (int row = first_row; row < first_row + alleles; ++row)
-            sum += static_cast<std::int64_t>(allele_table[row][allele::frequency]);
-        // A block whose counts are all 0 (only untyped individuals carry its
-        // letters) gets 0/0, stored as not-a-number.
-        for (int row = first_row; row < first_row + alleles; ++row)
-            allele_table[row][allele::frequency] =
-                to_single(static_cast<double>(allele_table[row][allele::frequency]) / static_cast<double>(sum));
-        first_row += alleles;
-    }
-}

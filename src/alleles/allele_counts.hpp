@@ -14,6 +14,3 @@ class TallyStore;
 void count_alleles(int individual_count, int locus_count, int allele_total, const CharMatrix& genotypes,
                    FloatMatrix& allele_table, CharVector& allele_symbols, FloatMatrix& locus_stats,
                    TallyStore* kept_tallies = nullptr);
-
-// Replaces every count of every block by its share of the block's total.
-void allele_frequencies(int locus_count, const FloatMatrix& locus_stats, FloatMatrix& allele_table);

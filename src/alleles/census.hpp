@@ -5,9 +5,9 @@
 // A of every locus: the number of different allele letters among all copies
 // of the locus, over every individual, typed or not (an untyped individual's
 // letters still get a row, which the counting then leaves free). Returns
-// the total over all loci, which sizes AlleleSymbols and AlleleTable.
+// the total over all loci, which sizes allele_symbols and allele_table.
 int census_alleles(int individual_count, int locus_count, const CharMatrix& genotypes, FloatMatrix& locus_stats);
 
-// Lays out one block of A rows per locus in AlleleTable, loci in order: each
+// Lays out one block of A rows per locus in allele_table, loci in order: each
 // row gets its locus number in column 1 and a count of 0 in column 2.
 void label_allele_rows(int locus_count, FloatMatrix& allele_table, const FloatMatrix& locus_stats);

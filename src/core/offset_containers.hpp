@@ -54,8 +54,6 @@ public:
     T& operator[](int i) { return block_[offset(i)]; }
     const T& operator[](int i) const { return block_[offset(i)]; }
 
-    int low() const { return nl_; }
-    int high() const { return nh_; }
     // The whole block, spare element first (for layout checks).
     T* block() const { return block_; }
     std::int64_t block_size() const { return std::int64_t{nh_} - nl_ + 2; }

@@ -13,7 +13,7 @@
 // some columns and later ones read them; the run driver owns them all in
 // one RunTables and they go when it does.
 
-// Columns of LocusStats, one row per locus; counts are whole-valued floats.
+// Columns of locus_stats, one row per locus; counts are whole-valued floats.
 namespace col {
 constexpr int N = 1;     // individuals typed at the locus
 constexpr int A = 2;     // distinct allele letters at the locus
@@ -27,7 +27,7 @@ constexpr int FCd = 9;   // fixation index, chromatid segregation
 constexpr int count = 9;
 }  // namespace col
 
-// Columns of AlleleTable, rows parallel to AlleleSymbols.
+// Columns of allele_table, rows parallel to allele_symbols.
 namespace allele {
 constexpr int locus = 1;      // number of the locus owning the row
 constexpr int frequency = 2;  // first the copy count, then the frequency
@@ -38,7 +38,7 @@ constexpr int column_count = 2;
 // is locus k (entry 0 is unused so that loci count from 1 like every table).
 using LocusNames = std::vector<std::string>;
 
-// The genotypes of a run as the reader leaves them: GenotypeMatrix row i is
+// The genotypes of a run as the reader leaves them: matrix row i is
 // the i-th individual, columns 4k-3 to 4k copies 1 to 4 of locus k; 1 to 3
 // columns past the last whole locus belong to no locus.
 struct GenotypeData {
@@ -70,7 +70,7 @@ struct FitTable {
     bool all_counts_ok = true;
 };
 
-// The two summary rows over loci of LocusStats, entry j - 1 for column j.
+// The two summary rows over loci of locus_stats, entry j - 1 for column j.
 struct LocusSummary {
     // Column means; for F(Ce) and F(Cd) the ratio pooled over loci,
     // 1 - sum of Ho / sum of He.

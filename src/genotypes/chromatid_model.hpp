@@ -4,8 +4,8 @@
 
 // Expected frequency of the possible genotype in row k under chromatid
 // segregation with double reduction alpha. The class comes from the
-// genotype's allele rows in PossibleGenotypes[k]; the frequencies from
-// DrawAlleles column 1, rows 0..3 sorted by copies (empty rows first, the
+// genotype's allele rows in possible_genotypes[k]; the frequencies from
+// the frequency column of draw_alleles, rows 0..3 sorted by copies (empty rows first, the
 // allele with most copies in row 3).
 //
 // With m = 3 alpha / (2 + alpha) and l = (4 - 4 alpha) / (2 + alpha), a gamete

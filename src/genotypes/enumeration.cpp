@@ -110,7 +110,7 @@ std::int64_t enumerate_locus(int first_row, int alleles, const FloatMatrix& alle
 
         // A genotype met for the first time: its Ce product is the one of
         // this draw, multiplied in draw order with single-precision rounding
-        // after each step; its alleles enter DrawAlleles in draw order too.
+        // after each step; its alleles enter draw_alleles in draw order too.
         for (int row = 0; row <= 3; ++row)
             for (int column = draw_column::row; column <= draw_column::copies; ++column)
                 draw_alleles[row][column] = 0.0f;

@@ -31,8 +31,8 @@ struct PossibleGenotypes {
     FloatVector cd_probabilities;
 };
 
-// The working tables of the draws: DrawAlleles [0..4][0..3] and
-// DrawnGenotype [0..4].
+// The working tables of the draws: draw_alleles [0..4][0..3] and
+// drawn_genotype [0..4].
 struct DrawScratch {
     FloatMatrix draw_alleles = fmatrix(0, 4, 0, 3);
     CharVector drawn_genotype = cvector(0, 4);

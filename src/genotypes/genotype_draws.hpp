@@ -8,7 +8,7 @@
 #include "genotypes/random.hpp"
 
 // The machinery of one genotype draw: generator results scaled to allele
-// rows, the rows of DrawAlleles that the chromatid model reads, and the
+// rows, the rows of draw_alleles that the chromatid model reads, and the
 // sorts of a drawn genotype.
 
 // The allele row drawn for generator result t at a locus whose alleles are
@@ -80,7 +80,7 @@ struct GenotypeRanks {
 };
 inline constexpr GenotypeRanks genotype_ranks;
 
-// DrawAlleles, fmatrix [0..4][0..3]: rows 0..3 list the distinct alleles of
+// draw_alleles, fmatrix [0..4][0..3]: rows 0..3 list the distinct alleles of
 // one drawn genotype in order of first appearance. Its columns:
 namespace draw_column {
 constexpr int row = 0;        // the allele's row counted from 1 within the locus; 0 marks an empty row
@@ -89,9 +89,9 @@ constexpr int copies = 2;     // its number of copies in the genotype
 }  // namespace draw_column
 
 void add_drawn_allele(int allele_row, int first_row, const FloatMatrix& allele_table, FloatMatrix& draw_alleles);
-// DrawAlleles rows 0..3 in ascending order of copies.
+// draw_alleles rows 0..3 in ascending order of copies.
 void sort_by_copies(FloatMatrix& draw_alleles);
-// DrawnGenotype positions 0..3 in ascending order as unsigned codes. The
+// drawn_genotype positions 0..3 in ascending order as unsigned codes. The
 // positions hold allele rows within the locus, whose order is the order of
 // the alleles' symbols, since each block is sorted by symbol.
 void sort_genotype_symbols(CharVector& drawn_genotype);

@@ -6,7 +6,7 @@ class TallyStore;
 struct GenotypeTally;
 
 // For every locus: G, the number of distinct observed genotypes of its
-// typed individuals, their class frequencies (ObservedClassFreq) and Ho.
+// typed individuals, their class frequencies (observed_class_freq) and Ho.
 // Genotypes are the four symbols as written, unsorted: AABB and ABAB are
 // two genotypes of one class. The tallies the allele counts kept, when
 // given, are used instead of tallying those loci again.

@@ -90,26 +90,4 @@ TEST(AlleleCounts, BlocksInFirstSeenOrderWithFrequenciesNAndAiThenSymbolOrder)
     }
 }
 
-// The last step of the counting on its own: each block's counts become
-// shares of the block's total; a block whose counts are all 0 gets 0/0.
-TEST(AlleleFrequencies, CountsBecomeSharesOfTheirOwnBlock)
-{
-    OwnedMatrix<float> locus_stats(1, 3, 1, col::count, unset);
-    locus_stats[1][col::A] = 3.0f;
-    locus_stats[2][col::A] = 0.0f;
-    locus_stats[3][col::A] = 2.0f;
-    OwnedMatrix<float> allele_table(1, 5, 1, 2, unset);
-    const float counts[] = {2, 3, 3, 0, 0};
-    for (int row = 1; row <= 5; ++row)
-        allele_table[row][allele::frequency] = counts[row - 1];
-
-    allele_frequencies(3, locus_stats.m, allele_table.m);
-    std::vector<float> frequencies;
-    for (int row = 1; row <= 5; ++row)
-        frequencies.push_back(allele_table[row][allele::frequency]);
-    EXPECT_TRUE(same_floats(frequencies, {0.25f, 0.375f, 0.375f, minus_nan, minus_nan}));
-    for (int row = 1; row <= 5; ++row)
-        EXPECT_EQ(allele_table[row][allele::locus], unset) << "row " << row;
-}
-
 }  // namespace

@@ -18,6 +18,8 @@ struct RealDataSet {
     std::vector<int> alleles;  // A of every locus, in file order
 };
 
+void PrintTo(const RealDataSet& data, std::ostream* out) { *out << data.file; }
+
 class RealData : public ::testing::TestWithParam<RealDataSet> {};
 
 TEST_P(RealData, AnalysesToACompleteReport)

@@ -159,8 +159,9 @@ TEST(ParseAlpha, OnlyAWholeFiniteNumberIsTaken)
         SCOPED_TRACE('"' + std::string(c.word) + '"');
         const std::optional<float> alpha = parse_alpha(c.word);
         EXPECT_EQ(alpha.has_value(), c.taken);
-        if (alpha)
+        if (alpha) {
             EXPECT_EQ(*alpha, c.value);
+        }
     }
 }
 

@@ -7,14 +7,22 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
-BinaryResult run_fourfold_binary(const fs::path& working_dir, const std::string& answers)
+BinaryResult run_fourfold_binary(const fs::path& working_dir, const std::string& answers,
+                                 const BinaryOptions& options)
 {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(FOURFOLD_BINARY));
+    for (const std::string& arg : options.args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
         throw std::runtime_error("pipe failed");
@@ -29,7 +37,16 @@ BinaryResult run_fourfold_binary(const fs::path& working_dir, const std::string&
             close(fd);
         if (chdir(working_dir.c_str()) != 0)
             _exit(126);
-        execl(FOURFOLD_BINARY, FOURFOLD_BINARY, static_cast<char*>(nullptr));
+        auto limit = [](int resource, std::uint64_t bytes) {
+            const rlimit value{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+            if (setrlimit(resource, &value) != 0)
+                _exit(125);
+        };
+        if (options.address_space_limit)
+            limit(RLIMIT_AS, *options.address_space_limit);
+        if (options.file_size_limit)
+            limit(RLIMIT_FSIZE, *options.file_size_limit);
+        execv(FOURFOLD_BINARY, argv.data());
         _exit(127);
     }
     close(in_pipe[0]);

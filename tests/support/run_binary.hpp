@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 // Runs the real fourfold binary as a user's script would: its dialogue piped
 // into standard input, in a working folder of the test's own.
@@ -11,7 +14,16 @@ struct BinaryResult {
     std::string err;  // standard error (the messages)
 };
 
-BinaryResult run_fourfold_binary(const std::filesystem::path& working_dir, const std::string& answers);
+// What else a run may be given: command-line arguments, and limits on the
+// process (its address space in bytes, the largest file it may write).
+struct BinaryOptions {
+    std::vector<std::string> args;
+    std::optional<std::uint64_t> address_space_limit;
+    std::optional<std::uint64_t> file_size_limit;
+};
+
+BinaryResult run_fourfold_binary(const std::filesystem::path& working_dir, const std::string& answers,
+                                 const BinaryOptions& options = {});
 
 // A fresh, empty folder under the system's temporary folder, removed when
 // the object goes.
