@@ -27,7 +27,7 @@ namespace {
 
 constexpr char allele_letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr int max_alleles = 52;
-constexpr long max_loci = 999;  // keeps every locus name ("L1" .. "L999") within 4 characters
+constexpr long max_loci = 100000000;
 
 struct Options {
     long individuals = 1000;
@@ -150,7 +150,7 @@ Options parse(int argc, char** argv)
     if (options.individuals < 1)
         usage("--individuals must be at least 1");
     if (options.loci < 1 || options.loci > max_loci)
-        usage("--loci must be from 1 to 999");
+        usage(("--loci must be from 1 to " + std::to_string(max_loci)).c_str());
     if (options.alleles < 1 || options.alleles > max_alleles)
         usage("--alleles must be from 1 to 52");
     if (4 * options.individuals < options.alleles)

@@ -21,7 +21,7 @@ void take_allele_census(RunTables& tables)
     label_allele_rows(locus_count, tables.allele_table, tables.locus_stats);
 }
 
-void analyse(RunTables& tables, float alpha, const AnalysisSettings& /*settings*/)
+void analyse(RunTables& tables, float alpha, const AnalysisSettings& settings)
 {
     const GenotypeData& input = tables.input;
     const int locus_count = input.locus_count();
@@ -40,7 +40,7 @@ void analyse(RunTables& tables, float alpha, const AnalysisSettings& /*settings*
                            tables.observed_class_freq, &kept_tallies);
     }
     expected_genotypes(locus_count, tables.allele_table, tables.locus_stats, tables.ce_class_freq,
-                       tables.cd_class_freq, alpha);
+                       tables.cd_class_freq, alpha, settings);
 
     tables.fit = fit_genotype_classes(locus_count, tables.observed_class_freq, tables.ce_class_freq,
                                       tables.cd_class_freq, tables.locus_stats);
