@@ -116,6 +116,12 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             if (value.empty())
                 usage_error("--output needs a file name");
             line.output = value;
+        } else if (name == "tables") {
+            if (value.empty())
+                usage_error("--tables needs a prefix for the table files");
+            if (value == "-")
+                usage_error("--tables writes three files and cannot go to standard output; give a prefix");
+            line.tables = value;
         } else if (name == "threads") {
             line.threads = parse_threads(value);
         } else if (name == "quiet") {

@@ -13,6 +13,7 @@ struct CommandLine {
     float alpha = 0.0f;       // set to the default when not given
     std::string alpha_text;   // as typed, for messages; empty when not given
     std::string output = "-"; // the report; "-" is standard output
+    std::string tables;       // the tables' prefix; empty for none
     int threads = 1;
     bool quiet = false;
 };

@@ -20,16 +20,19 @@
 #include "run/dialogue.hpp"
 #include "run/progress_display.hpp"
 #include "run/standard_input_copy.hpp"
+#include "run/table_files.hpp"
+#include "fourfold_version.hpp"
 
 namespace {
 
-std::tm local_time_now()
+std::tm local_time_of(std::time_t when)
 {
-    const std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&when, &local);
     return local;
 }
+
+std::tm local_time_now() { return local_time_of(std::time(nullptr)); }
 
 // The genotype file read and its alleles counted: what must hold before
 // anything else is asked for or written.
@@ -104,7 +107,20 @@ int run_command_line(const CommandLine& line)
         report.open(line.output, genotype_file.identity());
     report.write(report_header_line(genotype_file.name(), local_time_now()));
 
-    analyse_and_write(tables, line.alpha, AnalysisSettings{line.threads, &meter}, report);
+    const std::time_t started = std::time(nullptr);
+    const AnalysisSettings settings{line.threads, &meter};
+    analyse(tables, line.alpha, settings);
+    if (!line.tables.empty()) {
+        const std::tm local = local_time_of(started);
+        TableFiles files(line.tables, TableContext{fourfold_version, genotype_file.name(), line.alpha, local,
+                                                   local.tm_gmtoff});
+        files.add("all", tables);
+        meter.start_phase("writing the tables", 0);
+        files.save();
+    }
+    meter.start_phase("writing the report", 0);
+    write_report_sections(report, tables, line.alpha);
+    report.close();
     display.stop();
     if (!line.quiet && line.output != "-")
         display.print_line("fourfold: report written to " + line.output);
