@@ -175,3 +175,5 @@ int available_processors()
     const unsigned hardware = std::thread::hardware_concurrency();
     return hardware > 0 ? static_cast<int>(hardware) : 1;
 }
+
+int usable_threads(int asked) { return std::clamp(asked, 1, available_processors()); }

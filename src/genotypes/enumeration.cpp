@@ -91,14 +91,12 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
     // the symbol '.', and telling rows apart by number lets such a locus
     // finish like any other. With a distinct letter on every row, as in
     // ordinary data, the two rules agree.
-    const ScanMachine machine{std::max(settings.threads, 1), widest_vector_unit()};
+    const ScanMachine machine{usable_threads(settings.threads), widest_vector_unit()};
     RandomGenerator generator;
     DrawTableCache draw_tables;
     FoundGenotypes record;
     std::vector<FoundLocus> batch;
     std::int64_t genotypes_in_batch = 0;
-    if (settings.progress != nullptr)
-        settings.progress->start_phase("expected genotypes", locus_count);
 
     // Every locus of the batch on its own, in chunks of one locus, each with
     // tables of its own.

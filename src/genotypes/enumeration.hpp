@@ -21,7 +21,8 @@
 // generator runs through all loci, from its first state, so the discovery
 // goes locus after locus (each locus's draws split over the threads); the
 // weighing of the genotypes found and their sums are each locus's own work
-// and go over the threads locus by locus.
+// and go over the threads locus by locus. The progress meter of the
+// settings, when given, moves on by one a locus.
 void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatMatrix& locus_stats,
                         FloatMatrix& ce_class_freq, FloatMatrix& cd_class_freq, float alpha,
                         const AnalysisSettings& settings = {});

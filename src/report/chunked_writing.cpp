@@ -16,7 +16,8 @@ void write_in_chunks(ReportFile& report, int threads, std::int64_t count, std::i
                      const std::function<void(ReportText& text, std::int64_t first, std::int64_t end)>& format)
 {
     chunk_size = std::max<std::int64_t>(chunk_size, 1);
-    if (threads <= 1) {
+    threads = usable_threads(threads);
+    if (threads == 1) {
         ReportText text;
         for (std::int64_t first = 0; first < count; first += chunk_size) {
             text.clear();
