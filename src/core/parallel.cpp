@@ -103,10 +103,21 @@ private:
         std::uint64_t seen = 0;
         std::unique_lock<std::mutex> hold(lock_);
         for (;;) {
+            // Work often comes in quick succession (a locus's draws, then
+            // the next locus's): a worker watches for it a little while
+            // before it sleeps, since waking a sleeping thread takes far
+            // longer than a short piece of work.
+            hold.unlock();
+            for (int look = 0; look < looks_before_sleeping; ++look) {
+                if (generation_.load(std::memory_order_acquire) != seen)
+                    break;
+                pause();
+            }
+            hold.lock();
             wake_.wait(hold, [&] { return stopping_ || (generation_ != seen && seats_ > 0); });
             if (stopping_)
                 return;
-            seen = generation_;
+            seen = generation_.load(std::memory_order_relaxed);
             --seats_;
             ++active_;
             Job* job = job_;
@@ -126,8 +137,16 @@ private:
     Job* job_ = nullptr;
     int seats_ = 0;
     int active_ = 0;
-    std::uint64_t generation_ = 0;
+    std::atomic<std::uint64_t> generation_{0};
     bool stopping_ = false;
+
+    static constexpr int looks_before_sleeping = 1 << 14;
+    static void pause()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
 };
 
 WorkerPool& worker_pool()

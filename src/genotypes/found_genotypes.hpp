@@ -29,6 +29,18 @@ public:
     // genotypes.
     void reset(int alleles, int count);
 
+    // Leaves one part of the genotypes still missing to look for, the
+    // others counting as met: the genotypes whose rank leaves `part` when
+    // divided by `parts`. Threads that each look for one part in the same
+    // draws share the work of recording new genotypes without meeting each
+    // other's.
+    void restrict_to_part(int alleles, int part, int parts);
+    // The record of all parts together, from the records of every part
+    // (each made from one record by restrict_to_part, then scanned). The
+    // pair counts of a part are not kept up (early in a locus they close no
+    // pair): they are counted here from the genotypes still missing.
+    void join_parts(int alleles, const std::vector<FoundGenotypes>& parts);
+
     // A drawn genotype, its four allele rows packed in draw order (byte k
     // the row of draw k); true if it had not been met, and it is now.
     bool admit(std::uint32_t drawn);
@@ -43,6 +55,8 @@ public:
     bool complete() const { return found_ == count_; }
 
 private:
+    void set_open_words(int alleles);
+
     int count_ = 0;
     int found_ = 0;
     std::vector<std::uint32_t> found_words_;

@@ -24,9 +24,9 @@ struct ScanMachine {
 //
 // On several threads the draws are split into consecutive stretches, each
 // started at its own state by a leap of the generator and scanned against a
-// copy of the record as it stood before the stretch's round; the stretches'
-// finds are then merged in draw order, so a genotype counts at its first
-// draw over the whole sequence. `found` is the working record (its contents
-// on entry do not matter).
+// copy of the record that holds only genotypes drawn before it; the
+// stretches' finds are then merged in draw order, so a genotype counts at its
+// first draw over the whole sequence. `found` is the working record (its
+// contents on entry do not matter).
 std::int64_t discover_locus(const DrawSource& source, int count, RandomGenerator& generator,
                             const ScanMachine& machine, FoundGenotypes& found, std::vector<std::uint32_t>& drawn);

@@ -77,9 +77,10 @@ TEST(DiscoverLocus, EveryThreadCountAndVectorUnitFindsWhatOneDrawAfterAnotherFin
         int alleles;
         std::uint32_t start;
     };
-    // Few alleles end within the first stretch; 12 and 20 alleles go through
-    // many rounds of stretches on several threads.
-    const Case cases[] = {{1, 1u}, {2, 1u}, {3, 4242u}, {7, 1u}, {12, 3141592653u}, {20, 1u}};
+    // Few alleles end within the first draws, which one thread scans; 12 and
+    // more alleles go through many stretches on several threads, and 20 and
+    // 26 alleles through the draws where the threads share the genotypes.
+    const Case cases[] = {{1, 1u}, {2, 1u}, {3, 4242u}, {7, 1u}, {12, 3141592653u}, {20, 1u}, {26, 99u}};
     for (const Case& c : cases) {
         const Outcome expected = discover(c.alleles, c.start, ScanMachine{1, VectorUnit::basic});
         ASSERT_EQ(expected.drawn.size(), static_cast<std::size_t>(possible_genotype_count(c.alleles)));
