@@ -19,7 +19,10 @@ public:
     {
         const auto column = static_cast<std::uint32_t>(((word >> 32) * size_) >> 32);
         const Column& c = columns_[column];
-        return (word & 0xFFFFFFFFu) < c.keep ? column : c.alias;
+        // Chosen without a branch: which way it goes is a coin toss that
+        // no predictor can learn.
+        const std::uint32_t keep_mask = 0u - static_cast<std::uint32_t>((word & 0xFFFFFFFFu) < c.keep);
+        return c.alias ^ ((c.alias ^ column) & keep_mask);
     }
 
     std::uint32_t size() const { return size_; }

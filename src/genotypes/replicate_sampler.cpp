@@ -8,6 +8,7 @@ ReplicateSampler::ReplicateSampler(SegregationModel model, const std::vector<dou
     by_genotype_ = method == Method::genotype_table ||
                    (method == Method::automatic && genotypes <= genotype_table_limit);
     count_of_rank_.assign(genotypes, 0);
+    ranks_met_.assign(genotypes + 1, 0);  // one spare: written past the last genotype met
     if (by_genotype_) {
         std::vector<double> weights;
         weights.reserve(genotypes);
@@ -19,6 +20,7 @@ ReplicateSampler::ReplicateSampler(SegregationModel model, const std::vector<dou
         table_ = AliasTable(weights);
     } else {
         table_ = AliasTable(frequencies);
+        genotype_of_rank_.resize(genotypes);
     }
 }
 
@@ -44,37 +46,55 @@ UnorderedGenotype ReplicateSampler::draw_individual(ReplicateRandom& random) con
     return sorted_genotype(copy[0], copy[1], copy[2], copy[3]);
 }
 
-void ReplicateSampler::count(std::uint32_t rank, const UnorderedGenotype& g, ReplicateCounts& out)
-{
-    if (count_of_rank_[rank]++ == 0) {
-        ranks_met_.push_back(rank);
-        out.genotypes.push_back(g);
-    }
-}
-
 void ReplicateSampler::draw(int n, ReplicateRandom& random, ReplicateCounts& out)
 {
-    out.genotypes.clear();
-    ranks_met_.clear();
-    if (by_genotype_) {
+    // The generator is worked in a local copy, so that it stays in a
+    // register.
+    ReplicateRandom local = random;
+    int* count_of_rank = count_of_rank_.data();
+    std::uint32_t* ranks_met = ranks_met_.data();
+    std::size_t met = 0;
+    const auto genotypes = static_cast<std::uint32_t>(count_of_rank_.size());
+    if (by_genotype_ && genotypes <= static_cast<std::uint32_t>(n)) {
+        // Fewer genotypes than individuals: count, then read every counter
+        // back, which keeps the loop free of any chain from one individual
+        // to the next.
+        for (int individual = 0; individual < n; ++individual)
+            ++count_of_rank[table_.draw(local.next())];
+        for (std::uint32_t rank = 0; rank < genotypes; ++rank) {
+            ranks_met[met] = rank;
+            met += count_of_rank[rank] != 0;
+        }
+    } else if (by_genotype_) {
+        // A genotype joins the list of those met without a branch: its
+        // rank is written at the list's end, which moves on only when the
+        // genotype is new.
         for (int individual = 0; individual < n; ++individual) {
-            const std::uint32_t rank = table_.draw(random.next());
-            count(rank, genotype_of_rank_[rank], out);
+            const std::uint32_t rank = table_.draw(local.next());
+            ranks_met[met] = rank;
+            met += count_of_rank[rank]++ == 0;
         }
     } else {
+        UnorderedGenotype* genotype_of_rank = genotype_of_rank_.data();
         for (int individual = 0; individual < n; ++individual) {
-            const UnorderedGenotype g = draw_individual(random);
-            count(genotype_rank(g), g, out);
+            const UnorderedGenotype g = draw_individual(local);
+            const std::uint32_t rank = genotype_rank(g);
+            genotype_of_rank[rank] = g;
+            ranks_met[met] = rank;
+            met += count_of_rank[rank]++ == 0;
         }
     }
+    random = local;
 
-    out.counts.resize(ranks_met_.size());
+    out.genotypes.resize(met);
+    out.counts.resize(met);
     out.allele_copies.assign(static_cast<std::size_t>(alleles_), 0);
-    for (std::size_t k = 0; k < ranks_met_.size(); ++k) {
-        int& counter = count_of_rank_[ranks_met_[k]];
-        out.counts[k] = counter;
+    for (std::size_t k = 0; k < met; ++k) {
+        const std::uint32_t rank = ranks_met[k];
+        out.genotypes[k] = genotype_of_rank_[rank];
+        out.counts[k] = count_of_rank[rank];
         for (const std::uint8_t a : out.genotypes[k].allele)
-            out.allele_copies[a] += counter;
-        counter = 0;
+            out.allele_copies[a] += count_of_rank[rank];
+        count_of_rank[rank] = 0;
     }
 }

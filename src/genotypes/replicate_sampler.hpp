@@ -9,7 +9,7 @@
 #include "genotypes/unordered_genotype.hpp"
 
 // The genotype counts of one bootstrap replicate: the distinct genotypes
-// drawn (in order of first appearance) with their numbers of individuals,
+// drawn (in no set order) with their numbers of individuals,
 // and the copies of each allele among them.
 struct ReplicateCounts {
     std::vector<UnorderedGenotype> genotypes;
@@ -42,7 +42,6 @@ public:
 
 private:
     UnorderedGenotype draw_individual(ReplicateRandom& random) const;
-    void count(std::uint32_t rank, const UnorderedGenotype& g, ReplicateCounts& out);
 
     SegregationModel model_;
     int alleles_;
@@ -51,5 +50,5 @@ private:
     AliasTable table_;  // over genotypes (by rank) or over alleles
     std::vector<UnorderedGenotype> genotype_of_rank_;
     std::vector<int> count_of_rank_;  // all zero between draws
-    std::vector<std::uint32_t> ranks_met_;
+    std::vector<std::uint32_t> ranks_met_;  // room for every genotype and one more
 };
