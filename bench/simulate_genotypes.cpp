@@ -3,10 +3,11 @@
 // truth:
 //
 //   simulate_genotypes --model ce|cd [--alpha A] [--alleles K] [--individuals N]
-//                      [--loci L] [--missing R] [--seed S] [-o FILE]
+//                      [--loci L] [--missing R] [--frequencies skewed|equal]
+//                      [--seed S] [-o FILE]
 //
 // Every locus has K alleles with frequencies proportional to 1/(k + 1)
-// (k = 0 .. K-1), as rare alleles are in real data. Each individual is made
+// (k = 0 .. K-1, "skewed", as rare alleles are in real data) or all equal. Each individual is made
 // the way the model says: under Ce four independent copies; under Cd two
 // gametes, each with probability m = 3 alpha / (2 + alpha) one allele drawn
 // and doubled, else two independent alleles. A fraction R of the genotypes
@@ -35,6 +36,7 @@ struct Options {
     long individuals = 200;
     long loci = 1;
     double missing = 0.0;
+    bool equal = false;
     std::uint64_t seed = 1;
     const char* output = nullptr;
 };
@@ -56,15 +58,15 @@ private:
     std::uint64_t state_;
 };
 
-// Allele k with weight 2^40 / (k + 1), by inversion of the integer
-// cumulative weights.
+// Allele k with weight 2^40 / (k + 1), or 2^40 each, by inversion of the
+// integer cumulative weights.
 class AlleleDraw {
 public:
-    explicit AlleleDraw(int alleles)
+    AlleleDraw(int alleles, bool equal)
     {
         std::uint64_t total = 0;
         for (int k = 0; k < alleles; ++k) {
-            total += (std::uint64_t{1} << 40) / static_cast<std::uint64_t>(k + 1);
+            total += (std::uint64_t{1} << 40) / static_cast<std::uint64_t>(equal ? 1 : k + 1);
             cumulative_.push_back(total);
         }
     }
@@ -85,7 +87,8 @@ private:
     std::fprintf(stderr,
                  "simulate_genotypes: %s\n"
                  "usage: simulate_genotypes --model ce|cd [--alpha A] [--alleles K] [--individuals N]\n"
-                 "                          [--loci L] [--missing R] [--seed S] [-o FILE]\n",
+                 "                          [--loci L] [--missing R] [--frequencies skewed|equal]\n"
+                 "                          [--seed S] [-o FILE]\n",
                  problem.c_str());
     std::exit(2);
 }
@@ -123,7 +126,11 @@ Options parse(int argc, char** argv)
             o.loci = static_cast<long>(number(value, option));
         else if (option == "--missing")
             o.missing = number(value, option);
-        else if (option == "--seed")
+        else if (option == "--frequencies") {
+            if (std::strcmp(value, "skewed") != 0 && std::strcmp(value, "equal") != 0)
+                usage("--frequencies is skewed or equal");
+            o.equal = std::strcmp(value, "equal") == 0;
+        } else if (option == "--seed")
             o.seed = std::strtoull(value, nullptr, 10);
         else if (option == "-o")
             o.output = value;
@@ -154,7 +161,7 @@ int main(int argc, char** argv)
         return 1;
     }
     SplitMix64 random(o.seed);
-    const AlleleDraw draw(o.alleles);
+    const AlleleDraw draw(o.alleles, o.equal);
     const double m = 3.0 * o.alpha / (2.0 + o.alpha);
 
     std::string text;
