@@ -9,8 +9,8 @@
 #include "genotypes/unordered_genotype.hpp"
 
 // The genotype counts of one bootstrap replicate: the distinct genotypes
-// drawn (in no set order) with their numbers of individuals,
-// and the copies of each allele among them.
+// drawn (in no set order) with their numbers of individuals, and the
+// copies of each allele among them.
 struct ReplicateCounts {
     std::vector<UnorderedGenotype> genotypes;
     std::vector<int> counts;
