@@ -164,8 +164,7 @@ std::int64_t discover_locus(const DrawSource& source, int count, RandomGenerator
     discoveries.reserve(static_cast<std::size_t>(count));
 
     const int threads = std::max(machine.threads, 1);
-    std::int64_t done =
-        threads == 1 ? std::numeric_limits<std::int64_t>::max() : std::min(draws_on_one_thread, draws_shared_by_genotype(count));
+    std::int64_t done = threads == 1 ? std::numeric_limits<std::int64_t>::max() : draws_on_one_thread;
     scan_draws(found, source, start, 0, done, discoveries, machine.unit);
     if (!found.complete() && done < draws_shared_by_genotype(count)) {
         const std::int64_t end = draws_shared_by_genotype(count);
