@@ -1,7 +1,6 @@
 #include "core/tally/genotype_tally.hpp"
 
 #include <algorithm>
-#include <deque>
 
 #include "core/parallel.hpp"
 #include "core/run_tables.hpp"
@@ -49,9 +48,8 @@ std::vector<PassPlan> plan_passes(const TallySource& source, int first_locus, st
 
 TallyGroup tally_pass(const TallySource& source, PassPlan pass)
 {
-    // A deque, since a counter carries its symbol tables with it and a
-    // growing vector would copy them.
-    std::deque<LocusCounter> counters;
+    std::vector<LocusCounter> counters;
+    counters.reserve(static_cast<std::size_t>(pass.last_locus - pass.first_locus + 1));
     for (int locus = pass.first_locus; locus <= pass.last_locus; ++locus)
         counters.emplace_back((*source.symbol_bounds)[static_cast<std::size_t>(locus)], source.individual_count);
     const CharMatrix& genotypes = *source.genotypes;

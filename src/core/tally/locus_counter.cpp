@@ -11,8 +11,6 @@ LocusCounter::LocusCounter(std::uint32_t symbol_bound, int individual_count)
         return;
     }
     std::fill(std::begin(number_), std::end(number_), unnumbered);
-    for (auto& weights : weight_)
-        std::fill(std::begin(weights), std::end(weights), unnumbered_weight);
     side_ = std::max<std::uint32_t>(symbol_bound, 1);
     untyped_counter_ = static_cast<std::size_t>(side_) * side_ * side_ * side_;
     // The untyped individuals' counter starts at 1, so that they never
@@ -42,27 +40,6 @@ std::int64_t LocusCounter::most_bytes(std::uint32_t symbol_bound, int individual
     return fixed + 48 * genotypes;
 }
 
-void LocusCounter::add(const unsigned char* copies)
-{
-    const bool typed = copies[0] != '.';
-    if (direct_) {
-        // The sum is not meaningful for an untyped individual, which has a
-        // counter of its own.
-        const std::size_t counter = typed ? counter_of(copies) : untyped_counter_;
-        if (counter <= untyped_counter_) {
-            if (counters_[counter]++ == 0)
-                keys_.push_back(genotype_key(reinterpret_cast<const char*>(copies)));
-            return;
-        }
-        number_symbols(copies);
-        add(copies);
-    } else if (typed) {
-        const std::uint32_t key = genotype_key(reinterpret_cast<const char*>(copies));
-        if (hashed_.add(key))
-            keys_.push_back(key);
-    }
-}
-
 GenotypeTally LocusCounter::finish()
 {
     GenotypeTally tally;
@@ -86,23 +63,19 @@ std::int32_t LocusCounter::count_of(std::uint32_t key) const
 }
 
 // Gives the symbols of a typed genotype that have none their numbers, in
-// order; past the table's side the locus moves to a hash.
-void LocusCounter::number_symbols(const unsigned char* copies)
+// order, and counts it; past the table's side the locus moves to a hash.
+void LocusCounter::add_new_symbols(const unsigned char* copies)
 {
     for (int copy = 0; copy < 4; ++copy)
         if (number_[copies[copy]] == unnumbered) {
             if (symbols_ == side_) {
                 switch_to_hash();
+                add(copies);
                 return;
             }
-            const unsigned char b = copies[copy];
-            number_[b] = static_cast<unsigned char>(symbols_++);
-            std::uint32_t place = number_[b];
-            for (int position = 3; position >= 0; --position) {
-                weight_[position][b] = place;
-                place *= side_;
-            }
+            number_[copies[copy]] = static_cast<unsigned char>(symbols_++);
         }
+    add(copies);
 }
 
 void LocusCounter::switch_to_hash()

@@ -33,33 +33,50 @@ public:
     static std::int64_t most_bytes(std::uint32_t symbol_bound, int individual_count);
 
     // Counts one individual, typed or not (an untyped one enters no list).
-    void add(const unsigned char* copies);
+    void add(const unsigned char* copies)
+    {
+        const bool typed = copies[0] != '.';
+        if (direct_) {
+            const unsigned n0 = number_[copies[0]], n1 = number_[copies[1]], n2 = number_[copies[2]],
+                           n3 = number_[copies[3]];
+            if (typed && ((n0 | n1 | n2 | n3) & unnumbered) != 0)
+                return add_new_symbols(copies);
+            // An untyped individual has a counter of its own, whatever its
+            // other copies.
+            const std::size_t counter =
+                typed ? ((std::size_t{n0} * side_ + n1) * side_ + n2) * side_ + n3 : untyped_counter_;
+            if (counters_[counter]++ == 0)
+                keys_.push_back(genotype_key(reinterpret_cast<const char*>(copies)));
+        } else if (typed) {
+            const std::uint32_t key = genotype_key(reinterpret_cast<const char*>(copies));
+            if (hashed_.add(key))
+                keys_.push_back(key);
+        }
+    }
 
     GenotypeTally finish();
 
 private:
-    static constexpr unsigned char unnumbered = 0xFF;
-    // A symbol not numbered yet has a weight that carries the sum past every
-    // counter, so that meeting it is one comparison.
-    static constexpr std::uint32_t unnumbered_weight = std::uint32_t{1} << 30;
+    // The number of a symbol not met yet at the locus: its high bit marks
+    // it, so that meeting one is one test of the four numbers together.
+    static constexpr unsigned char unnumbered = 0x80;
 
     std::size_t counter_of(const unsigned char* copies) const
     {
-        return std::size_t{weight_[0][copies[0]]} + weight_[1][copies[1]] + weight_[2][copies[2]] +
-               weight_[3][copies[3]];
+        return ((std::size_t{number_[copies[0]]} * side_ + number_[copies[1]]) * side_ + number_[copies[2]]) * side_ +
+               number_[copies[3]];
     }
     std::int32_t count_of(std::uint32_t key) const;
-    void number_symbols(const unsigned char* copies);
+    void add_new_symbols(const unsigned char* copies);
     void switch_to_hash();
 
     bool direct_ = true;
     // Counted directly: each symbol met gets the next number; the counter of
-    // a genotype is the sum of one weight per copy, the genotype's numbers
-    // read as four digits in base side_, copy 1 first.
+    // a genotype is its four numbers read as digits in base side_, copy 1
+    // first.
     std::uint32_t symbols_ = 0;
     std::uint32_t side_ = 0;
     unsigned char number_[256];
-    std::uint32_t weight_[4][256];
     std::vector<std::int32_t> counters_;
     std::size_t untyped_counter_ = 0;
     GenotypeHash hashed_;
