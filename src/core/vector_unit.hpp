@@ -9,3 +9,7 @@ enum class VectorUnit { basic, avx2, avx512 };
 // instructions only). Never more than `ceiling`, so that tests can run the
 // narrower code on a wider machine.
 VectorUnit widest_vector_unit(VectorUnit ceiling = VectorUnit::avx512);
+
+// Whether the processor can gather the chosen bytes of 64 into one run
+// (AVX-512 VBMI2's byte compress), asked at run time.
+bool has_byte_compress();

@@ -56,10 +56,10 @@ void GenotypeFile::rewind() const
     }
 }
 
-GenotypeData GenotypeFile::read()
+GenotypeData GenotypeFile::read(int threads)
 {
     rewind();
-    const WalkCounts counts = walk_genotype_file(fd_, name_, nullptr);
+    const WalkCounts counts = walk_genotype_file(fd_, name_, nullptr, WalkShape{threads});
 
     GenotypeData data;
     data.individual_count = counts.individual_count;
@@ -69,7 +69,7 @@ GenotypeData GenotypeFile::read()
 
     rewind();
     ReadTargets targets{&data.genotypes, &data.names, data.individual_count, data.column_count};
-    walk_genotype_file(fd_, name_, &targets);
+    walk_genotype_file(fd_, name_, &targets, WalkShape{threads});
     close();
     return data;
 }

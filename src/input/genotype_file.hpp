@@ -29,7 +29,8 @@ public:
     FileIdentity identity() const { return identity_; }
 
     // Both passes; the file is closed afterwards.
-    GenotypeData read();
+    // The lines are swept on up to `threads` threads.
+    GenotypeData read(int threads = 1);
 
 private:
     void rewind() const;

@@ -3,17 +3,67 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 #include <unistd.h>
 
 #include "core/failure.hpp"
+#include "core/parallel.hpp"
 #include "input/byte_kinds.hpp"
+#include "input/plain_lines.hpp"
 
 namespace {
 
-constexpr std::size_t read_chunk = 1 << 18;
+// Blocks are swept in chunks of lines of about this many bytes.
+constexpr std::size_t bytes_per_sweep_chunk = std::size_t{1} << 18;
+// Plain lines copied into their rows per chunk of work.
+constexpr std::int64_t lines_per_copy_chunk = 16;
+
+// One line of a block, ended by a line feed: where it starts, its bytes
+// without the line end (a carriage return before the line feed is not
+// counted), where the next line starts, and what the sweep told of it.
+struct BlockLine {
+    std::size_t start;
+    std::size_t length;
+    std::size_t next;
+    LineSweep sweep;
+};
+
+// Every line of bytes[0..size) that a line feed ends: the line ends found
+// in one run over the block, then the lines swept on up to `threads`
+// threads, in chunks of about the same number of bytes. Returns where the
+// bytes after the last line feed start.
+std::size_t sweep_block(const unsigned char* bytes, std::size_t size, int threads, std::size_t smallest_shared_block,
+                        std::vector<BlockLine>& lines)
+{
+    lines.clear();
+    for (std::size_t from = 0; from < size;) {
+        const auto* lf = static_cast<const unsigned char*>(std::memchr(bytes + from, '\n', size - from));
+        if (lf == nullptr)
+            break;
+        const auto end = static_cast<std::size_t>(lf - bytes);
+        std::size_t length = end - from;
+        if (length > 0 && bytes[end - 1] == '\r')
+            --length;
+        lines.push_back(BlockLine{from, length, end + 1, LineSweep{}});
+        from = end + 1;
+    }
+    if (lines.empty())
+        return 0;
+    const std::size_t ended = lines.back().next;
+    const std::int64_t chunk = std::max<std::int64_t>(
+        1, static_cast<std::int64_t>(lines.size() * bytes_per_sweep_chunk / std::max<std::size_t>(ended, 1)));
+    for_each_chunk(ended < smallest_shared_block ? 1 : threads, static_cast<std::int64_t>(lines.size()), chunk,
+                   [&](std::int64_t first, std::int64_t end) {
+                       for (std::int64_t k = first; k < end; ++k) {
+                           BlockLine& line = lines[static_cast<std::size_t>(k)];
+                           line.sweep = sweep_line(bytes + line.start, line.length, nullptr);
+                       }
+                   });
+    return ended;
+}
 
 std::string describe_byte(unsigned char b)
 {
@@ -29,17 +79,21 @@ std::string describe_byte(unsigned char b)
 
 class GenotypeWalk {
 public:
-    GenotypeWalk(int fd, const std::string& file_name, ReadTargets* targets)
-        : fd_(fd), file_name_(file_name), targets_(targets)
+    GenotypeWalk(int fd, const std::string& file_name, ReadTargets* targets, const WalkShape& shape)
+        : fd_(fd), file_name_(file_name), targets_(targets), threads_(usable_threads(shape.threads)),
+          block_bytes_(std::max<std::size_t>(shape.block_bytes, 1)), smallest_shared_block_(shape.smallest_shared_block)
     {
     }
 
     void run()
     {
-        std::unique_ptr<unsigned char[]> chunk(new unsigned char[read_chunk]);
-        bool after_cr = false;
+        std::vector<unsigned char> block(block_bytes_);
+        std::vector<BlockLine> lines;
+        std::size_t held = 0;  // the start of a line not ended yet, carried over
         for (;;) {
-            const ssize_t got = ::read(fd_, chunk.get(), read_chunk);
+            if (held == block.size())
+                block.resize(2 * block.size());
+            const ssize_t got = ::read(fd_, block.data() + held, block.size() - held);
             if (got < 0) {
                 if (errno == EINTR)
                     continue;
@@ -47,9 +101,18 @@ public:
             }
             if (got == 0)
                 break;
-            if (!take(chunk.get(), static_cast<std::size_t>(got), after_cr))
+            const std::size_t size = held + static_cast<std::size_t>(got);
+            const std::size_t ended = sweep_block(block.data(), size, threads_, smallest_shared_block_, lines);
+            if (!take_lines(block.data(), lines)) {
+                // A Ctrl-Z ended the data.
+                held = 0;
                 break;
+            }
+            held = size - ended;
+            std::memmove(block.data(), block.data() + ended, held);
         }
+        // A last line without a line feed.
+        take(block.data(), held);
         finish();
     }
 
@@ -57,19 +120,42 @@ public:
     int column_count() const { return columns_; }
 
 private:
-    // Returns false once a Ctrl-Z has ended the data.
-    bool take(const unsigned char* bytes, std::size_t size, bool& after_cr)
+    // The lines of a block in order: a plain line of an individual whole, any
+    // other byte by byte. Plain lines of the reading pass are copied into
+    // their rows afterwards, on every thread. Returns false once a Ctrl-Z
+    // has ended the data.
+    bool take_lines(const unsigned char* block, const std::vector<BlockLine>& lines)
     {
+        copies_.clear();
+        bool going = true;
+        for (std::size_t k = 0; k < lines.size() && going; ++k) {
+            const BlockLine& line = lines[k];
+            if (line.sweep.plain && line.sweep.symbols > 0 && line_ == blank_line && header_seen_ && !after_cr_)
+                take_plain_line(k, line);
+            else
+                going = take(block + line.start, line.next - line.start);
+        }
+        if (targets_ != nullptr)
+            for_each_chunk(lines.empty() || lines.back().next < smallest_shared_block_ ? 1 : threads_,
+                           static_cast<std::int64_t>(copies_.size()), lines_per_copy_chunk,
+                           [&](std::int64_t first, std::int64_t end) {
+                               SymbolCopier copier;
+                               for (std::int64_t c = first; c < end; ++c) {
+                                   const RowCopy& copy = copies_[static_cast<std::size_t>(c)];
+                                   const BlockLine& line = lines[copy.line];
+                                   copier.copy(block + line.start, line.length, line.sweep.symbols, copy.row);
+                               }
+                           });
+        return going;
+    }
+
+    // Returns false once a Ctrl-Z has ended the data.
+    bool take(const unsigned char* bytes, std::size_t size)
+    {
+        bool& after_cr = after_cr_;
         for (std::size_t at = 0; at < size; ++at) {
             const unsigned char b = bytes[at];
             ByteKind kind = byte_kinds.of[b];
-            if (kind == ByteKind::symbol && line_ == blank_line && header_seen_ && !after_cr) {
-                const std::size_t taken = take_plain_line(bytes + at, size - at);
-                if (taken != 0) {
-                    at += taken - 1;
-                    continue;
-                }
-            }
             if (after_cr) {
                 // The byte after a carriage return is taken as it is, even a
                 // second carriage return (which then counts as whitespace).
@@ -115,63 +201,22 @@ private:
         return true;
     }
 
-    // Nearly every line of a genotype file is an individual written in
-    // symbols and blanks only, ended by LF or CR LF. Such a line is taken
-    // whole: one sweep counts its symbols and confirms that nothing else is
-    // in it, and the symbols are then copied into the row together. The
-    // effect is the one the byte-by-byte walk below would have; any line that
-    // holds anything else (a stray CR, a Ctrl-Z, a character that is not a
-    // symbol) or runs past the bytes at hand is left to that walk. Returns
-    // the bytes taken, LF included, or 0.
-    std::size_t take_plain_line(const unsigned char* line, std::size_t size)
+    // A plain line of symbols and blanks, with at least one symbol, met where
+    // a line starts after the header: the effect is the one the byte walk
+    // would have, the symbols themselves copied later (take_lines).
+    void take_plain_line(std::size_t k, const BlockLine& line)
     {
-        const auto* lf = static_cast<const unsigned char*>(std::memchr(line, '\n', size));
-        if (lf == nullptr)
-            return 0;
-        std::size_t length = static_cast<std::size_t>(lf - line);
-        if (length > 0 && line[length - 1] == '\r')
-            --length;
-        std::uint32_t symbols = 0;
-        const auto length32 = static_cast<std::uint32_t>(length);
-        if (targets_ == nullptr) {
-            if (!count_plain_symbols<false>(line, length32, symbols, nullptr))
-                return 0;
-        } else {
-            if (shape_.size() < length)
-                shape_.resize(length);
-            if (!count_plain_symbols<true>(line, length32, symbols, shape_.data()))
-                return 0;
-        }
-
         start_line();
-        // A chunk is far shorter than INT_MAX bytes, so the count fits.
-        symbols_in_line_ = static_cast<int>(symbols);
+        if (line.sweep.symbols > static_cast<std::uint32_t>(INT_MAX))
+            fail_line("holds more allele symbols than this program can count");
+        symbols_in_line_ = static_cast<int>(line.sweep.symbols);
         if (targets_ != nullptr) {
             if (symbols_in_line_ > targets_->column_count)
                 fail_file("changed while it was being read; run the analysis again");
-            if (symbols == length) {
-                std::memcpy(row_, line, symbols);
-            } else {
-                // The lines of a file are nearly always laid out alike, so
-                // where the symbols stand is worked out once for a layout
-                // and reused while the next line has the same shape.
-                if (length != layout_shape_.size() ||
-                    std::memcmp(shape_.data(), layout_shape_.data(), length) != 0) {
-                    layout_shape_.assign(shape_.begin(), shape_.begin() + static_cast<std::ptrdiff_t>(length));
-                    symbol_places_.clear();
-                    for (std::uint32_t at = 0; at < length32; ++at)
-                        if (layout_shape_[at] != 0)
-                            symbol_places_.push_back(at);
-                }
-                char* const row = row_;
-                const std::uint32_t* const places = symbol_places_.data();
-                for (std::uint32_t cell = 0; cell < symbols; ++cell)
-                    row[cell] = static_cast<char>(line[places[cell]]);
-            }
+            copies_.push_back(RowCopy{k, row_});
         }
         end_line();
         ++line_number_;
-        return static_cast<std::size_t>(lf - line) + 1;
     }
 
     void start_line()
@@ -279,9 +324,20 @@ private:
 
     enum LineState { blank_line, header_line, individual_line };
 
+    // A plain line of the reading pass and the row its symbols go to.
+    struct RowCopy {
+        std::size_t line;
+        char* row;
+    };
+
     int fd_;
     const std::string& file_name_;
     ReadTargets* targets_;
+    int threads_;
+    std::size_t block_bytes_;
+    std::size_t smallest_shared_block_;
+    bool after_cr_ = false;
+    std::vector<RowCopy> copies_;
     LineState line_ = blank_line;
     std::int64_t line_number_ = 1;
     std::int64_t header_line_number_ = 0;
@@ -292,19 +348,13 @@ private:
     int symbols_in_line_ = 0;
     int columns_ = 0;
     char* row_ = nullptr;
-    // The reading pass's plain lines: which bytes of the line at hand are
-    // symbols, the same for the layout whose symbol places are known, and
-    // those places.
-    std::vector<unsigned char> shape_;
-    std::vector<unsigned char> layout_shape_;
-    std::vector<std::uint32_t> symbol_places_;
 };
 
 }  // namespace
 
-WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets)
+WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets, const WalkShape& shape)
 {
-    GenotypeWalk walk(fd, file_name, targets);
+    GenotypeWalk walk(fd, file_name, targets, shape);
     walk.run();
     return WalkCounts{walk.individual_count(), walk.column_count()};
 }

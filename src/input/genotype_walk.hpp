@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/offset_containers.hpp"
@@ -25,4 +26,17 @@ struct WalkCounts {
     int column_count = 0;  // allele symbols per individual
 };
 
-WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets);
+// How the walk goes over the file: it reads blocks of block_bytes (a line
+// longer than a block widens it: large enough that the lines of a block
+// keep every thread busy, small enough to add little to a run's memory),
+// and sweeps their lines, and copies them into their rows, on up to
+// `threads` threads, the blocks of fewer than smallest_shared_block bytes on
+// one. The outcome is the same for any shape.
+struct WalkShape {
+    int threads = 1;
+    std::size_t block_bytes = std::size_t{1} << 24;
+    std::size_t smallest_shared_block = std::size_t{1} << 20;
+};
+
+WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets,
+                              const WalkShape& shape = {});

@@ -53,11 +53,11 @@ std::string alpha_estimate_line(const AlphaEstimate& pooled)
 
 // The genotype file read and its alleles counted: what must hold before
 // anything else is asked for or written.
-RunTables read_and_census(GenotypeFile& genotype_file, ProgressMeter& meter)
+RunTables read_and_census(GenotypeFile& genotype_file, ProgressMeter& meter, int threads)
 {
     RunTables tables;
     meter.start_phase("reading the genotype file", 0);
-    tables.input = genotype_file.read();
+    tables.input = genotype_file.read(threads);
     meter.start_phase("allele census", 0);
     take_allele_census(tables);
     return tables;
@@ -82,7 +82,7 @@ int run_dialogue(Console& console)
     GenotypeFile genotype_file(ask_genotype_file_name(console));
     console.clear_screen();
     ProgressMeter meter;
-    RunTables tables = read_and_census(genotype_file, meter);
+    RunTables tables = read_and_census(genotype_file, meter, available_processors());
 
     const ReportAnswers answers = ask_alpha_and_report_name(console);
     ReportFile report;
@@ -117,7 +117,7 @@ int run_command_line(const CommandLine& line)
         path = piped->path();
     }
     GenotypeFile genotype_file(path, line.input);
-    RunTables tables = read_and_census(genotype_file, meter);
+    RunTables tables = read_and_census(genotype_file, meter, line.threads);
     const AnalysisSettings settings{line.threads, &meter};
 
     // The exact tests and the estimate of alpha work on the unordered
