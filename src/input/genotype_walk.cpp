@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string.h>
+#include <thread>
 #include <vector>
 #include <unistd.h>
 
@@ -87,6 +89,8 @@ public:
 
     void run()
     {
+        if (threads_ > 1)
+            return run_reading_ahead();
         std::vector<unsigned char> block(block_bytes_);
         std::vector<BlockLine> lines;
         std::size_t held = 0;  // the start of a line not ended yet, carried over
@@ -114,6 +118,84 @@ public:
         // A last line without a line feed.
         take(block.data(), held);
         finish();
+    }
+
+    // The same walk with the next block read while the lines of the one at
+    // hand are swept and taken: the block's lines end at its last line feed,
+    // whatever follows goes to the front of the next block, and a thread of
+    // its own reads the rest of the next block meanwhile.
+    void run_reading_ahead()
+    {
+        std::vector<unsigned char> block(block_bytes_);
+        std::vector<unsigned char> next(block_bytes_);
+        std::vector<BlockLine> lines;
+        std::size_t size = read_full(block, 0);
+        bool at_end = size < block.size();
+        for (;;) {
+            const auto* lf = static_cast<const unsigned char*>(::memrchr(block.data(), '\n', size));
+            if (lf == nullptr) {
+                if (at_end)
+                    break;
+                // A line longer than the block.
+                block.resize(2 * block.size());
+                size += read_full(block, size);
+                at_end = size < block.size();
+                continue;
+            }
+            const auto ended = static_cast<std::size_t>(lf - block.data()) + 1;
+            const std::size_t held = size - ended;
+            if (next.size() < held + block_bytes_ / 2)
+                next.resize(held + block_bytes_);
+            std::memcpy(next.data(), block.data() + ended, held);
+            std::size_t got = 0;
+            int error_number = 0;
+            bool going = true;
+            {
+                std::jthread reader;
+                if (!at_end)
+                    reader = std::jthread([&] { got = read_full(next, held, &error_number); });
+                sweep_block(block.data(), ended, threads_, smallest_shared_block_, lines);
+                going = take_lines(block.data(), lines);
+            }
+            if (error_number != 0)
+                fail_file("cannot read the genotype file", error_number);
+            if (!going) {
+                // A Ctrl-Z ended the data.
+                size = 0;
+                break;
+            }
+            block.swap(next);
+            size = held + got;
+            if (at_end)
+                break;
+            at_end = size < block.size();
+        }
+        // A last line without a line feed.
+        take(block.data(), size);
+        finish();
+    }
+
+    // Reads into buffer from `from` until it is full or the file ends;
+    // returns the bytes read. A failure ends the run, or, when error_number
+    // is given (on a thread of its own), is left there.
+    std::size_t read_full(std::vector<unsigned char>& buffer, std::size_t from, int* error_number = nullptr)
+    {
+        std::size_t done = 0;
+        while (from + done < buffer.size()) {
+            const ssize_t got = ::read(fd_, buffer.data() + from + done, buffer.size() - from - done);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (error_number == nullptr)
+                    fail_file("cannot read the genotype file", errno);
+                *error_number = errno;
+                return done;
+            }
+            if (got == 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        return done;
     }
 
     int individual_count() const { return individuals_; }
