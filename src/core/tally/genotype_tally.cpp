@@ -72,9 +72,15 @@ TallyGroup tally_pass(const TallySource& source, PassPlan pass)
 
 std::vector<std::uint32_t> symbol_bounds_from_census(int locus_count, const FloatMatrix& locus_stats)
 {
+    // A value that is not a number of letters (tables filled by hand) bounds
+    // nothing: every symbol and '.'.
+    constexpr std::uint32_t every_symbol = 53;
     std::vector<std::uint32_t> bounds(static_cast<std::size_t>(locus_count) + 1, 1);
-    for (int locus = 1; locus <= locus_count; ++locus)
-        bounds[static_cast<std::size_t>(locus)] = static_cast<std::uint32_t>(allele_count(locus_stats, locus)) + 1;
+    for (int locus = 1; locus <= locus_count; ++locus) {
+        const float letters = locus_stats[locus][col::A];
+        bounds[static_cast<std::size_t>(locus)] =
+            letters >= 0.0f && letters <= 52.0f ? static_cast<std::uint32_t>(letters) + 1 : every_symbol;
+    }
     return bounds;
 }
 

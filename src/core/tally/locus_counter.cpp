@@ -21,7 +21,7 @@ LocusCounter::LocusCounter(std::uint32_t symbol_bound, int individual_count)
 
 bool LocusCounter::counts_directly(std::uint32_t symbol_bound, int individual_count)
 {
-    const std::int64_t s = std::max<std::uint32_t>(symbol_bound, 1);
+    const std::int64_t s = std::clamp<std::int64_t>(symbol_bound, 1, 256);  // no more bytes than 256
     return symbol_bound <= most_symbols_counted_directly && s * s * s * s <= 4 * std::int64_t{individual_count};
 }
 
@@ -31,7 +31,7 @@ std::int64_t LocusCounter::most_bytes(std::uint32_t symbol_bound, int individual
     // the finished tally takes 8 more; a hash slot takes 8 bytes, the hash
     // is at most half full and grows by doubling (32 bytes a genotype at
     // worst).
-    const std::int64_t s = std::max<std::uint32_t>(symbol_bound, 1);
+    const std::int64_t s = std::clamp<std::int64_t>(symbol_bound, 1, 256);  // no more bytes than 256
     const std::int64_t combinations = s * s * s * s;
     const std::int64_t genotypes = std::min<std::int64_t>(combinations, individual_count);
     const std::int64_t fixed = static_cast<std::int64_t>(sizeof(LocusCounter));
