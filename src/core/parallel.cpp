@@ -140,7 +140,7 @@ private:
     std::atomic<std::uint64_t> generation_{0};
     bool stopping_ = false;
 
-    static constexpr int looks_before_sleeping = 1 << 14;
+    static constexpr int looks_before_sleeping = 1 << 11;
     static void pause()
     {
 #if defined(__x86_64__) || defined(__i386__)

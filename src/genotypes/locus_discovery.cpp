@@ -20,6 +20,7 @@ constexpr std::int64_t draws_on_one_thread = std::int64_t{1} << 15;
 // (each records its part, over the same draws), so that none records what
 // another will; after them they share the draws.
 std::int64_t draws_shared_by_genotype(int count) { return 4 * std::int64_t{count}; }
+constexpr std::int64_t least_shared_draws = std::int64_t{1} << 15;
 
 // The draws of one stretch: long enough that its copy of the record and its
 // turn at the merge cost little beside its scan, short enough that the
@@ -49,10 +50,15 @@ public:
     {
     }
 
-    // One thread's share: stretches until the record is complete.
+    // One thread's share: stretches until the record is complete. The
+    // thread keeps its copy of the record from one stretch to the next (it
+    // then also holds the genotypes its last stretch found, all drawn
+    // before the next) and takes a fresh copy only when the record has
+    // gained genotypes since, which late in a locus is seldom.
     void work()
     {
         FoundGenotypes copy;
+        std::int64_t copied_version = -1;
         std::vector<Discovery> finds;
         for (;;) {
             std::int64_t k;
@@ -64,7 +70,10 @@ public:
                 if (record_.complete())
                     return;
                 k = next_stretch_++;
-                copy = record_;
+                if (copied_version != version_) {
+                    copy = record_;
+                    copied_version = version_;
+                }
             }
             finds.clear();
             const std::int64_t from = first_draw_ + k * stretch_;
@@ -80,6 +89,7 @@ public:
                 for (const Discovery& d : slots_[next])
                     if (record_.admit(d.drawn)) {
                         discoveries_.push_back(d);
+                        ++version_;
                         if (record_.complete())
                             break;
                     }
@@ -108,6 +118,7 @@ private:
     std::condition_variable room_;
     std::int64_t next_stretch_ = 0;
     std::int64_t merged_ = 0;
+    std::int64_t version_ = 0;  // the genotypes the record has gained
 };
 
 // Appends the finds of the parts, which share no genotype and each list
@@ -166,7 +177,8 @@ std::int64_t discover_locus(const DrawSource& source, int count, RandomGenerator
     const int threads = std::max(machine.threads, 1);
     std::int64_t done = threads == 1 ? std::numeric_limits<std::int64_t>::max() : draws_on_one_thread;
     scan_draws(found, source, start, 0, done, discoveries, machine.unit);
-    if (!found.complete() && done < draws_shared_by_genotype(count)) {
+    // Shared by genotype only where each thread gets a fair share of draws.
+    if (!found.complete() && draws_shared_by_genotype(count) - done >= least_shared_draws * threads) {
         const std::int64_t end = draws_shared_by_genotype(count);
         std::vector<FoundGenotypes> parts(static_cast<std::size_t>(threads));
         std::vector<std::vector<Discovery>> part_finds(static_cast<std::size_t>(threads));

@@ -20,8 +20,9 @@ namespace {
 
 // Blocks are swept in chunks of lines of about this many bytes.
 constexpr std::size_t bytes_per_sweep_chunk = std::size_t{1} << 18;
-// Plain lines copied into their rows per chunk of work.
-constexpr std::int64_t lines_per_copy_chunk = 16;
+// Plain lines are copied into their rows in chunks of lines of about this
+// many bytes.
+constexpr std::size_t bytes_per_copy_chunk = std::size_t{1} << 18;
 
 // One line of a block, ended by a line feed: where it starts, its bytes
 // without the line end (a carriage return before the line feed is not
@@ -217,9 +218,12 @@ private:
             else
                 going = take(block + line.start, line.next - line.start);
         }
-        if (targets_ != nullptr)
-            for_each_chunk(lines.empty() || lines.back().next < smallest_shared_block_ ? 1 : threads_,
-                           static_cast<std::int64_t>(copies_.size()), lines_per_copy_chunk,
+        if (targets_ != nullptr && !copies_.empty()) {
+            const std::size_t bytes = lines.back().next;
+            const auto chunk = static_cast<std::int64_t>(
+                std::max<std::size_t>(1, lines.size() * bytes_per_copy_chunk / std::max<std::size_t>(bytes, 1)));
+            for_each_chunk(bytes < smallest_shared_block_ ? 1 : threads_, static_cast<std::int64_t>(copies_.size()),
+                           chunk,
                            [&](std::int64_t first, std::int64_t end) {
                                SymbolCopier copier;
                                for (std::int64_t c = first; c < end; ++c) {
@@ -228,6 +232,7 @@ private:
                                    copier.copy(block + line.start, line.length, line.sweep.symbols, copy.row);
                                }
                            });
+        }
         return going;
     }
 
