@@ -122,6 +122,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             if (value == "-")
                 usage_error("--tables writes three files and cannot go to standard output; give a prefix");
             line.tables = value;
+        } else if (name == "html") {
+            if (value.empty() || value == "-")
+                usage_error("--html needs a file name for the page");
+            line.html = value;
         } else if (name == "threads") {
             line.threads = parse_threads(value);
         } else if (name == "quiet") {

@@ -14,6 +14,7 @@ struct CommandLine {
     std::string alpha_text;   // as typed, for messages; empty when not given
     std::string output = "-"; // the report; "-" is standard output
     std::string tables;       // the tables' prefix; empty for none
+    std::string html;         // the HTML page; empty for none
     int threads = 1;
     bool quiet = false;
 };

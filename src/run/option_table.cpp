@@ -6,6 +6,7 @@ constexpr OptionSpec options[] = {
     {'a', "alpha", "X", "double-reduction coefficient (default 0.142857, 1/7)"},
     {'o', "output", "FILE", "write the report to FILE; - or no -o: standard output"},
     {0, "tables", "PREFIX", "also write the tidy tables PREFIX.alleles.tsv, PREFIX.loci.tsv, PREFIX.summary.tsv"},
+    {0, "html", "FILE", "also write the results as one self-contained HTML page with figures to FILE"},
     {0, "threads", "N", "worker threads (default: the processors available)"},
     {'q', "quiet", nullptr, "no progress line and no closing line on standard error"},
     {'h', "help", nullptr, "show this help and exit"},

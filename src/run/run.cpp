@@ -10,6 +10,7 @@
 #include "core/progress.hpp"
 #include "core/run_tables.hpp"
 #include "input/genotype_file.hpp"
+#include "report/html_page.hpp"
 #include "report/report_file.hpp"
 #include "report/report_header.hpp"
 #include "report/report_sections.hpp"
@@ -18,6 +19,7 @@
 #include "run/command_line.hpp"
 #include "run/console.hpp"
 #include "run/dialogue.hpp"
+#include "run/html_file.hpp"
 #include "run/progress_display.hpp"
 #include "run/standard_input_copy.hpp"
 #include "run/table_files.hpp"
@@ -117,6 +119,15 @@ int run_command_line(const CommandLine& line)
         files.add("all", tables);
         meter.start_phase("writing the tables", 0);
         files.save();
+    }
+    if (!line.html.empty()) {
+        const std::tm local = local_time_of(started);
+        const PageSection everyone{"all", &tables, nullptr};
+        meter.start_phase("writing the page", 0);
+        save_html_page(line.html, genotype_file.identity(),
+                       html_page(PageContext{fourfold_version, genotype_file.name(), line.alpha, local,
+                                             local.tm_gmtoff},
+                                 std::span(&everyone, 1)));
     }
     meter.start_phase("writing the report", 0);
     write_report_sections(report, tables, line.alpha);
