@@ -5,6 +5,7 @@
 
 #include "report/html_text.hpp"
 #include "report/svg_writer.hpp"
+#include "report/table_cells.hpp"
 
 namespace {
 
@@ -82,12 +83,14 @@ std::string axes_attributes(const Axes& axes)
         text += ' ';
     }
     text.back() = '"';
-    // The ranges in full: they are round numbers, written exactly.
+    // The ranges in full, in the shortest form that reads back the same.
     auto range = [&](const char* name, ValueRange r) {
-        text += std::string(" ") + name + "=\"";
-        append_fixed(text, r.low, 6);
         text += ' ';
-        append_fixed(text, r.high, 6);
+        text += name;
+        text += "=\"";
+        append_cell(text, r.low);
+        text += ' ';
+        append_cell(text, r.high);
         text += '"';
     };
     range("data-x", axes.x);

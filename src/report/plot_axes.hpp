@@ -46,9 +46,10 @@ struct Axes {
     double y_at(double value) const;
 };
 
-// data-plot="left top width height" data-x="low high" data-y="low high":
-// the mapping of a figure written into its <svg> tag, so that a reader (or
-// a test) can turn every mark back into the value it stands for.
+// data-plot="left top width height" data-x="low high" data-y="low high"
+// (the ranges in full): the mapping of a figure written into its <svg> tag,
+// so that a reader (or a test) can turn every mark back into the value it
+// stands for.
 std::string axes_attributes(const Axes& axes);
 
 // The left axis with its ticks, tick labels and the axis label (written up

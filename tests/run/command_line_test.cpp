@@ -54,6 +54,8 @@ TEST(CommandLine, WhatEachOptionSets)
         EXPECT_EQ(line.quiet, c.quiet);
     }
     EXPECT_EQ(parse_command_line({"-"}).input, "-");
+    EXPECT_EQ(parse_command_line({"in.txt"}).html, "");
+    EXPECT_EQ(parse_command_line({"--html", "page.html", "in.txt"}).html, "page.html");
     EXPECT_EQ(parse_command_line({"-h"}).action, CommandLine::Action::help);
     EXPECT_EQ(parse_command_line({"in.txt", "--help"}).action, CommandLine::Action::help);
     EXPECT_EQ(parse_command_line({"--version"}).action, CommandLine::Action::version);
@@ -81,6 +83,8 @@ TEST(CommandLine, UsageErrorsNameTheProblemWithStatusTwo)
          "one genotype file at a time, but 'in.txt' and 'out.report' were given (the report goes after -o)"},
         {{"-q"}, "no genotype file given (a file name, or - for standard input)"},
         {{"-o", "", "in.txt"}, "--output needs a file name"},
+        {{"--html", "-", "in.txt"}, "--html needs a file name for the page"},
+        {{"--html=", "in.txt"}, "--html needs a file name for the page"},
         {{""}, "the genotype file's name is empty"},
     };
     for (const auto& c : cases) {
