@@ -1,17 +1,15 @@
-#include <csignal>
 #include <cstdio>
 #include <new>
 #include <system_error>
 
 #include "core/failure.hpp"
 #include "run/console.hpp"
+#include "run/process_setup.hpp"
 #include "run/run.hpp"
 
 int main()
 {
-    // A report sent into a closed pipe fails with a message like any failed
-    // write instead of killing the program silently.
-    std::signal(SIGPIPE, SIG_IGN);
+    prepare_process();
     try {
         Console console;
         return run_dialogue(console);

@@ -10,6 +10,7 @@
 #include "run/analysis.hpp"
 #include "run/console.hpp"
 #include "run/dialogue.hpp"
+#include "run/warnings.hpp"
 
 namespace {
 
@@ -39,6 +40,7 @@ int run_dialogue(Console& console)
     report.open(answers.report_name, genotype_file.identity());
     report.write(report_header_line(genotype_file.name(), local_time_now()));
     console.clear_screen();
+    show_warnings(tables.input.warnings);
 
     analyse(tables, answers.alpha);
     write_report_sections(report, tables, answers.alpha);
