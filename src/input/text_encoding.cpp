@@ -1,5 +1,6 @@
 #include "input/text_encoding.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -9,23 +10,35 @@ bool starts_with(const unsigned char* bytes, std::size_t size, const char* mark,
     return size >= mark_size && std::memcmp(bytes, mark, mark_size) == 0;
 }
 
-bool is_ascii_letter(unsigned char b) { return static_cast<unsigned char>((b | 0x20) - 'a') < 26; }
-
-// Letters of the first line standing one or three NUL bytes apart, as the
-// ASCII characters of UTF-16 and UTF-32 text do in either byte order:
-// "L\0o\0c" or "L\0\0\0o". Other runs of NULs are left to the reader,
-// which refuses a NUL byte as such.
-std::string nul_spaced_letters(const unsigned char* bytes, std::size_t size)
+// ASCII text saved as UTF-16 or UTF-32 without a mark: every character
+// one ASCII byte with one or three NUL bytes after it (little-endian) or
+// before it (big-endian). Looked for in the first few characters only, and
+// at least two of them, so that a stray NUL in a plain file is left to the
+// reader, which refuses it as such.
+bool widened_ascii(const unsigned char* bytes, std::size_t size, std::size_t width, bool big_endian)
 {
-    for (std::size_t at = 0; at < size && bytes[at] != '\n'; ++at) {
-        if (!is_ascii_letter(bytes[at]))
-            continue;
-        std::size_t nuls = 0;
-        while (at + 1 + nuls < size && bytes[at + 1 + nuls] == 0)
-            ++nuls;
-        if ((nuls == 1 || nuls == 3) && at + 1 + nuls < size && is_ascii_letter(bytes[at + 1 + nuls]))
-            return nuls == 1 ? "UTF-16" : "UTF-32";
+    constexpr std::size_t characters_looked_at = 8;
+    const std::size_t characters = std::min(size / width, characters_looked_at);
+    if (characters < 2)
+        return false;
+    for (std::size_t c = 0; c < characters; ++c) {
+        const unsigned char* unit = bytes + c * width;
+        const std::size_t ascii_at = big_endian ? width - 1 : 0;
+        for (std::size_t at = 0; at < width; ++at) {
+            const bool ascii = unit[at] != 0 && unit[at] < 0x80;
+            if (ascii != (at == ascii_at))
+                return false;
+        }
     }
+    return true;
+}
+
+std::string widened_encoding(const unsigned char* bytes, std::size_t size)
+{
+    if (widened_ascii(bytes, size, 4, false) || widened_ascii(bytes, size, 4, true))
+        return "UTF-32";
+    if (widened_ascii(bytes, size, 2, false) || widened_ascii(bytes, size, 2, true))
+        return "UTF-16";
     return {};
 }
 
@@ -45,6 +58,6 @@ TextStart inspect_text_start(const unsigned char* bytes, std::size_t size)
     }
     if (starts_with(bytes, size, "\xEF\xBB\xBF", 3))
         start.skipped = 3;
-    start.refused = nul_spaced_letters(bytes + start.skipped, size - start.skipped);
+    start.refused = widened_encoding(bytes + start.skipped, size - start.skipped);
     return start;
 }
