@@ -39,8 +39,8 @@ std::vector<std::string> header_warnings(const LocusNames& names, int column_cou
     }
     if (formulas == 1)
         warnings.push_back(where + "the locus name \"" + shortened(names[first_formula]) +
-                           "\" begins with " + names[first_formula][0] +
-                           ", so a spreadsheet may read it as a formula");
+                           "\" begins with '" + names[first_formula][0] +
+                           "', so a spreadsheet may read it as a formula");
     else if (formulas > 1)
         warnings.push_back(where + std::to_string(formulas) + " locus names, the first \"" +
                            shortened(names[first_formula]) +
