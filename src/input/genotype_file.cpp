@@ -19,11 +19,12 @@ constexpr std::size_t inspected_bytes = 4096;
 
 }  // namespace
 
-GenotypeFile::GenotypeFile(std::string name) : name_(std::move(name)), shown_name_(shortened(name_))
+GenotypeFile::GenotypeFile(const std::string& path, std::string name)
+    : name_(std::move(name)), shown_name_(shortened(name_))
 {
     // Opened without waiting, so that a named pipe with no writer is
     // refused below instead of blocking the program.
-    fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         const int error_number = errno;
         throw Failure(exit_status::input_problem,

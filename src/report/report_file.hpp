@@ -24,7 +24,8 @@ public:
     // be written, or a name that denotes the genotype file itself, is
     // refused (status 1) before anything is written.
     void open(const std::string& name, FileIdentity input);
-    // The report on standard output, written directly.
+    // Writes to standard output instead of a file, directly; the
+    // descriptor is left open.
     void open_standard_output();
 
     void write(std::string_view text);

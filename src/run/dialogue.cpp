@@ -34,6 +34,7 @@ ReportAnswers ask_alpha_and_report_name(Console& console)
             const std::string word = console.ask_line("the new alpha value");
             if (const auto alpha = parse_alpha(word)) {
                 answers.alpha = *alpha;
+                answers.alpha_text = word;
                 break;
             }
             // Built piece by piece: "\"" + a temporary string sets off a

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
@@ -144,6 +145,30 @@ INSTANTIATE_TEST_SUITE_P(Signals, ReportUnderSignal,
                          testing::Values(Stop{"SIGTERM", SIGTERM}, Stop{"SIGINT", SIGINT}, Stop{"SIGHUP", SIGHUP},
                                          Stop{"SIGKILL", SIGKILL}),
                          [](const testing::TestParamInfo<Stop>& info) { return std::string(info.param.name); });
+
+// On the command line, with the genotypes piped in: the copy of standard
+// input goes with the temporary report.
+TEST(ReportReplacement, ACommandLineRunUnderSigtermLeavesNoFileBehind)
+{
+    ScratchDir dir;
+    ScratchDir temporary_dir;
+    ::setenv("TMPDIR", temporary_dir.path().c_str(), 1);
+    write_file(dir / "out.txt", earlier_report);
+    const std::set<std::string> before = listing(dir.path());
+    BinaryOptions options;
+    options.args = {"-q", "-o", "out.txt", "-"};
+    RunningBinary run(dir.path(), slow_input(4), options);
+    ASSERT_TRUE(wait_until_report_opened(dir.path(), before, dir / "out.txt", earlier_report));
+    run.send(SIGSTOP);
+    EXPECT_EQ(listing(temporary_dir.path()).size(), 1u) << "no copy of standard input was seen";
+    run.send(SIGTERM);
+    run.send(SIGCONT);
+    const BinaryResult result = run.finish();
+    EXPECT_EQ(result.status, 128 + SIGTERM) << result.err;
+    EXPECT_EQ(read_file(dir / "out.txt"), earlier_report);
+    EXPECT_EQ(listing(dir.path()), before);
+    EXPECT_EQ(listing(temporary_dir.path()), std::set<std::string>{});
+}
 
 // The slow run opens the report first and finishes last; the quick run
 // with the longer report writes in between. Written in place, the last

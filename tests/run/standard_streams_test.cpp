@@ -65,4 +65,38 @@ TEST(StandardStreams, ClosedInputEndsTheDialogueAtItsFirstQuestion)
     EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"in.txt"});
 }
 
+// On the command line the report goes to standard output by default: with
+// descriptor 1 closed it would be lost with status 0, so the run is refused
+// before it starts. A report to a file is unaffected.
+TEST(StandardStreams, AReportForClosedStandardOutputIsRefused)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {{"in.txt"}, 1, "fourfold: standard output is closed; give the report a file with -o FILE\n", {"in.txt"}},
+        {{"-o", "-", "in.txt"}, 1, "fourfold: standard output is closed; give the report a file with -o FILE\n",
+         {"in.txt"}},
+        {{"-q", "-o", "out.txt", "in.txt"}, 0,
+         "fourfold: warning: in.txt:1: the locus name \"=L1\" begins with '=', so a spreadsheet may read it as a "
+         "formula\n",
+         {"in.txt", "out.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        ScratchDir dir;
+        write_file(dir / "in.txt", genotypes);
+        BinaryOptions options;
+        options.args = c.args;
+        options.closed_descriptors = {1};
+        const BinaryResult result = run_fourfold_binary(dir.path(), "", options);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(files_in(dir.path()), c.files);
+    }
+}
+
 }  // namespace
