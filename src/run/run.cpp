@@ -1,5 +1,7 @@
 #include "run/run.hpp"
 
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -9,8 +11,11 @@
 #include "core/analysis_settings.hpp"
 #include "core/failure.hpp"
 #include "core/parallel.hpp"
+#include "core/precision.hpp"
 #include "core/progress.hpp"
 #include "core/run_tables.hpp"
+#include "genotypes/alpha_estimate.hpp"
+#include "genotypes/exact_tests.hpp"
 #include "input/genotype_file.hpp"
 #include "report/report_file.hpp"
 #include "report/report_header.hpp"
@@ -36,6 +41,16 @@ std::tm local_time_of(std::time_t when)
 }
 
 std::tm local_time_now() { return local_time_of(std::time(nullptr)); }
+
+// The pooled estimate of alpha, for standard error.
+std::string alpha_estimate_line(const AlphaEstimate& pooled)
+{
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "fourfold: alpha estimated from the data: %.6f (95%% likelihood-ratio interval %.6f to %.6f)",
+                  static_cast<double>(to_single(pooled.estimate)), pooled.lower, pooled.upper);
+    return text;
+}
 
 // The genotype file read and its alleles counted: what must hold before
 // anything else is asked for or written.
@@ -103,9 +118,11 @@ int run_command_line(const CommandLine& line, const StandardStreams& streams)
                       "fourfold: standard output is closed; give the report a file with -o FILE");
     ProgressMeter meter;
     ProgressDisplay display(meter, !line.quiet);
-    if (const auto warning = alpha_warning(line.alpha, line.alpha_text.empty() ? "0.142857" : line.alpha_text))
-        display.print_line(*warning);
+    if (!line.estimate_alpha)
+        if (const auto warning = alpha_warning(line.alpha, line.alpha_text.empty() ? "0.142857" : line.alpha_text))
+            display.print_line(*warning);
     display.start();
+    const std::time_t started = std::time(nullptr);
 
     std::unique_ptr<StandardInputCopy> piped;
     std::string path = line.input;
@@ -117,27 +134,49 @@ int run_command_line(const CommandLine& line, const StandardStreams& streams)
     GenotypeFile genotype_file(path, line.input);
     RunTables tables = read_and_census(genotype_file, meter);
     show_warnings(display, tables.input.warnings);
+    const AnalysisSettings settings{line.threads, &meter};
+
+    // The exact tests and the estimate of alpha work on the unordered
+    // genotypes of the individuals whose four copies are all scored.
+    float alpha = line.alpha;
+    std::vector<UnorderedGenotypeCounts> unordered;
+    if (line.exact || line.estimate_alpha)
+        unordered = count_all_unordered_genotypes(tables.input, settings);
+    std::optional<AlphaEstimate> pooled_alpha;
+    if (line.estimate_alpha) {
+        meter.start_phase("estimating alpha", 0);
+        pooled_alpha = estimate_pooled_alpha(unordered, line.threads);
+        if (std::isnan(pooled_alpha->estimate))
+            throw Failure(exit_status::input_problem,
+                          "fourfold: " + genotype_file.name() +
+                              ": alpha cannot be estimated: no locus shows two alleles among the individuals whose "
+                              "four copies are all scored");
+        alpha = to_single(pooled_alpha->estimate);
+        display.print_line(alpha_estimate_line(*pooled_alpha));
+    }
 
     ReportFile report;
     if (line.output == "-")
         report.open_standard_output();
     else
         report.open(line.output, genotype_file.identity());
-    report.write(report_header_line(genotype_file.name(), local_time_now()));
+    report.write(report_header_line(genotype_file.name(), local_time_of(started)));
 
-    const std::time_t started = std::time(nullptr);
-    const AnalysisSettings settings{line.threads, &meter};
-    analyse(tables, line.alpha, settings);
+    analyse(tables, alpha, settings);
+    std::optional<ExactResults> exact;
+    if (line.exact)
+        exact = exact_tests(unordered, alpha, BootstrapSettings{line.replicates, line.seed}, settings);
     if (!line.tables.empty()) {
         const std::tm local = local_time_of(started);
-        TableFiles files(line.tables, TableContext{fourfold_version, genotype_file.name(), line.alpha, local,
-                                                   local.tm_gmtoff});
-        files.add("all", tables);
+        TableFiles files(line.tables, TableContext{fourfold_version, genotype_file.name(), alpha, local,
+                                                   local.tm_gmtoff},
+                         line.exact);
+        files.add("all", tables, exact ? &*exact : nullptr, pooled_alpha ? &*pooled_alpha : nullptr);
         meter.start_phase("writing the tables", 0);
         files.save();
     }
     meter.start_phase("writing the report", 0);
-    write_report_sections(report, tables, line.alpha);
+    write_report_sections(report, tables, alpha);
     report.close();
     display.stop();
     if (!line.quiet && line.output != "-")

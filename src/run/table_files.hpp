@@ -9,9 +9,11 @@
 // under one header each.
 class TableFiles {
 public:
-    TableFiles(std::string prefix, TableContext context);
+    TableFiles(std::string prefix, TableContext context, bool with_exact_tests);
 
-    void add(const std::string& population, const RunTables& tables);
+    // The exact tests and the pooled alpha, where the run made them.
+    void add(const std::string& population, const RunTables& tables, const ExactResults* exact = nullptr,
+             const AlphaEstimate* pooled_alpha = nullptr);
     // Writes PREFIX.alleles.tsv, PREFIX.loci.tsv and PREFIX.summary.tsv.
     void save() const;
 
