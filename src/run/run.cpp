@@ -161,19 +161,22 @@ int run_command_line(const CommandLine& line, const StandardStreams& streams)
     else
         report.open(line.output, genotype_file.identity());
     report.write(report_header_line(genotype_file.name(), local_time_of(started)));
+    std::unique_ptr<TableFiles> table_files;
+    if (!line.tables.empty()) {
+        const std::tm local = local_time_of(started);
+        table_files = std::make_unique<TableFiles>(
+            line.tables, genotype_file.identity(),
+            TableContext{fourfold_version, genotype_file.name(), alpha, local, local.tm_gmtoff}, line.exact);
+    }
 
     analyse(tables, alpha, settings);
     std::optional<ExactResults> exact;
     if (line.exact)
         exact = exact_tests(unordered, alpha, BootstrapSettings{line.replicates, line.seed}, settings);
-    if (!line.tables.empty()) {
-        const std::tm local = local_time_of(started);
-        TableFiles files(line.tables, TableContext{fourfold_version, genotype_file.name(), alpha, local,
-                                                   local.tm_gmtoff},
-                         line.exact);
-        files.add("all", tables, exact ? &*exact : nullptr, pooled_alpha ? &*pooled_alpha : nullptr);
+    if (table_files) {
+        table_files->add("all", tables, exact ? &*exact : nullptr, pooled_alpha ? &*pooled_alpha : nullptr);
         meter.start_phase("writing the tables", 0);
-        files.save();
+        table_files->save();
     }
     meter.start_phase("writing the report", 0);
     write_report_sections(report, tables, alpha);
