@@ -13,6 +13,8 @@ struct LocusExactSummary {
     double p_ce = std::numeric_limits<double>::quiet_NaN();  // bootstrap P under chromosome segregation
     double g2_cd = std::numeric_limits<double>::quiet_NaN();
     double p_cd = std::numeric_limits<double>::quiet_NaN();  // bootstrap P under chromatid segregation
+    int replicates_ce = 0;  // replicates drawn; 0 where there was no test
+    int replicates_cd = 0;
     double alpha = std::numeric_limits<double>::quiet_NaN();  // the locus's own estimate
     double alpha_lower = std::numeric_limits<double>::quiet_NaN();
     double alpha_upper = std::numeric_limits<double>::quiet_NaN();

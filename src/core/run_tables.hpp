@@ -47,6 +47,9 @@ struct GenotypeData {
     int column_count = 0;
     CharMatrix genotypes;
     LocusNames names;
+    // What the reader found odd but read all the same, as complete message
+    // lines ("fourfold: warning: FILE:LINE: ..."); the run layer shows them.
+    std::vector<std::string> warnings;
 
     int locus_count() const { return column_count / 4; }
 };

@@ -54,6 +54,7 @@ public:
     }
 
     int individual_count() const { return individuals_; }
+    std::int64_t header_line_number() const { return header_line_number_; }
     int column_count() const { return columns_; }
 
 private:
@@ -196,6 +197,12 @@ private:
 
     void add_name_byte(unsigned char b)
     {
+        // A control character would reach the report, a terminal showing
+        // it, or a program cutting the name at a NUL.
+        if (b < 0x20 || b == 0x7F)
+            fail_at(header_line_number_, "the name of locus " + std::to_string(in_name_ ? names_ : names_ + 1) +
+                                             " holds " + describe_byte(b) +
+                                             ", a control character; locus names must be printable");
         if (!in_name_) {
             in_name_ = true;
             ++names_;
@@ -306,5 +313,5 @@ WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets*
 {
     GenotypeWalk walk(fd, file_name, targets);
     walk.run();
-    return WalkCounts{walk.individual_count(), walk.column_count()};
+    return WalkCounts{walk.individual_count(), walk.column_count(), walk.header_line_number()};
 }

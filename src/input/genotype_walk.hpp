@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/offset_containers.hpp"
@@ -23,6 +24,7 @@ struct ReadTargets {
 struct WalkCounts {
     int individual_count = 0;
     int column_count = 0;  // allele symbols per individual
+    std::int64_t header_line = 0;
 };
 
 WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets);

@@ -64,6 +64,8 @@ void exact_cells(std::string& out, const LocusExactSummary& locus)
     cell(out, locus.p_ce, Shown::p);
     cell(out, locus.g2_cd, Shown::two);
     cell(out, locus.p_cd, Shown::p);
+    whole_cell(out, locus.replicates_ce, locus.replicates_ce > 0);
+    whole_cell(out, locus.replicates_cd, locus.replicates_cd > 0);
     cell(out, locus.alpha, Shown::three);
     cell(out, locus.alpha_lower, Shown::three);
     cell(out, locus.alpha_upper, Shown::three);
@@ -73,8 +75,8 @@ constexpr const char* statistic_names[] = {"N", "A", "Ai", "G", "Ho", "He_Ce", "
 constexpr Shown statistic_shown[] = {Shown::whole, Shown::whole, Shown::three, Shown::whole, Shown::three,
                                      Shown::three, Shown::three, Shown::three, Shown::three};
 constexpr const char* fit_names[] = {"chisq", "df", "p", "min_expected"};
-constexpr const char* exact_names[] = {"n_used", "G2_ce",     "p_boot_ce", "G2_cd",
-                                       "p_boot_cd", "alpha_hat", "alpha_lo",  "alpha_hi"};
+constexpr const char* exact_names[] = {"n_used",        "G2_ce",         "p_boot_ce", "G2_cd",    "p_boot_cd",
+                                       "replicates_ce", "replicates_cd", "alpha_hat", "alpha_lo", "alpha_hi"};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/genotype_class.hpp"
 #include "report/iso_date.hpp"
@@ -42,6 +43,34 @@ void append_model(std::string& line, const ModelFit& model)
     append_cell(line, model.p_value);
     tab(line);
     append_cell(line, model.min_expected);
+}
+
+// A model that was not tested drew no replicate: NA rather than 0.
+void append_replicates(std::string& line, const ModelTest& test)
+{
+    tab(line);
+    if (test.replicates > 0)
+        append_cell(line, test.replicates);
+    else
+        append_na(line);
+}
+
+void append_exact(std::string& line, const LocusExactResults& locus)
+{
+    tab(line);
+    append_cell(line, locus.n_used);
+    for (const ModelTest* test : {&locus.ce, &locus.cd}) {
+        tab(line);
+        append_cell(line, test->g_squared);
+        tab(line);
+        append_cell(line, test->p);
+    }
+    append_replicates(line, locus.ce);
+    append_replicates(line, locus.cd);
+    for (const double value : {locus.alpha.estimate, locus.alpha.lower, locus.alpha.upper}) {
+        tab(line);
+        append_cell(line, value);
+    }
 }
 
 void append_counts(std::string& line, const FloatMatrix& counts, int locus)
@@ -91,7 +120,7 @@ void append_allele_rows(std::string& text, const std::string& population, const 
     }
 }
 
-std::string locus_table_header()
+std::string locus_table_header(bool with_exact_tests)
 {
     std::string line = "population\tlocus";
     for (int column = 1; column <= col::count; ++column)
@@ -102,10 +131,13 @@ std::string locus_table_header()
     for (const char* kind : {"obs", "exp_ce", "exp_cd"})
         for (int c = 1; c <= genotype_class_count; ++c)
             line += std::string("\t") + kind + "_" + class_names[c];
+    if (with_exact_tests)
+        line += "\tn_used\tG2_ce\tp_boot_ce\tG2_cd\tp_boot_cd\treplicates_ce\treplicates_cd\talpha_hat\talpha_lo\talpha_hi";
     return line + "\n";
 }
 
-void append_locus_rows(std::string& text, const std::string& population, const RunTables& tables)
+void append_locus_rows(std::string& text, const std::string& population, const RunTables& tables,
+                       const ExactResults* exact)
 {
     for (int locus = 1; locus <= tables.locus_count(); ++locus) {
         const auto s = tables.locus_stats[locus];
@@ -128,13 +160,16 @@ void append_locus_rows(std::string& text, const std::string& population, const R
         }
         append_counts(text, tables.fit.ce_counts, locus);
         append_counts(text, tables.fit.cd_counts, locus);
+        if (exact != nullptr)
+            append_exact(text, exact->loci[k]);
         text += '\n';
     }
 }
 
 std::string summary_table_header() { return joined({"population", "quantity", "value"}); }
 
-void append_summary_rows(std::string& text, const std::string& population, const RunTables& tables)
+void append_summary_rows(std::string& text, const std::string& population, const RunTables& tables,
+                         const AlphaEstimate* pooled_alpha)
 {
     static constexpr const char* means[] = {"mean_N",     "mean_A",      "mean_Ai",    "mean_G",     "mean_Ho",
                                             "mean_He_Ce", "pooled_F_Ce", "mean_He_Cd", "pooled_F_Cd"};
@@ -152,6 +187,16 @@ void append_summary_rows(std::string& text, const std::string& population, const
             append_cell(text, *spread);
         else
             append_na(text);
+        text += '\n';
+    }
+    if (pooled_alpha == nullptr)
+        return;
+    const std::pair<const char*, double> rows[] = {{"alpha_hat_pooled", pooled_alpha->estimate},
+                                                   {"alpha_lo_pooled", pooled_alpha->lower},
+                                                   {"alpha_hi_pooled", pooled_alpha->upper}};
+    for (const auto& [quantity, value] : rows) {
+        text += population + "\t" + quantity + "\t";
+        append_cell(text, value);
         text += '\n';
     }
 }

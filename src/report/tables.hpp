@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/run_tables.hpp"
+#include "genotypes/exact_tests.hpp"
 
 // The tidy tables written beside the report, for R, Python and
 // spreadsheets: one header row, tab-separated cells without padding, LF line
@@ -28,11 +29,16 @@ std::string allele_table_header();
 void append_allele_rows(std::string& text, const std::string& population, const RunTables& tables);
 
 // PREFIX.loci.tsv: population, locus, the nine statistics, then per model
-// chisq, df, p, min_expected, and the observed and expected class counts.
-std::string locus_table_header();
-void append_locus_rows(std::string& text, const std::string& population, const RunTables& tables);
+// chisq, df, p, min_expected, and the observed and expected class counts;
+// with the exact tests, n_used, G2_ce, p_boot_ce, G2_cd, p_boot_cd,
+// replicates_ce, replicates_cd, alpha_hat, alpha_lo, alpha_hi.
+std::string locus_table_header(bool with_exact_tests);
+void append_locus_rows(std::string& text, const std::string& population, const RunTables& tables,
+                       const ExactResults* exact = nullptr);
 
 // PREFIX.summary.tsv, long form: population, quantity, value; the Means and
-// StDev rows of the report.
+// StDev rows of the report, and the pooled estimate of alpha where one was
+// made (alpha_hat_pooled, alpha_lo_pooled, alpha_hi_pooled).
 std::string summary_table_header();
-void append_summary_rows(std::string& text, const std::string& population, const RunTables& tables);
+void append_summary_rows(std::string& text, const std::string& population, const RunTables& tables,
+                         const AlphaEstimate* pooled_alpha = nullptr);

@@ -15,6 +15,8 @@ namespace {
 
 // Far more threads than any machine has are a typing error, not a wish.
 constexpr int most_threads = 4096;
+// A billion replicates of one test would run for days.
+constexpr int most_replicates = 1'000'000'000;
 
 [[noreturn]] void usage_error(const std::string& problem)
 {
@@ -23,14 +25,26 @@ constexpr int most_threads = 4096;
 
 std::string spelled(const OptionSpec& option) { return std::string("--") + option.long_name; }
 
-int parse_threads(const std::string& text)
+int parse_whole(const std::string& text, const char* option, int lowest, int highest)
 {
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end || value < 1 || value > most_threads)
-        usage_error("--threads needs a whole number from 1 to " + std::to_string(most_threads) + ", not '" + text +
-                    "'");
+    if (text.empty() || error != std::errc() || stop != end || value < lowest || value > highest)
+        usage_error(std::string(option) + " needs a whole number from " + std::to_string(lowest) + " to " +
+                    std::to_string(highest) + ", not '" + text + "'");
+    return value;
+}
+
+int parse_threads(const std::string& text) { return parse_whole(text, "--threads", 1, most_threads); }
+
+std::uint64_t parse_seed(const std::string& text)
+{
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end)
+        usage_error("--seed needs a whole number from 0 to 18446744073709551615, not '" + text + "'");
     return value;
 }
 
@@ -107,6 +121,12 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
         const std::string_view name = spec != nullptr ? spec->long_name : "";
         const std::string value = optarg != nullptr ? optarg : "";
         if (name == "alpha") {
+            if (value == "estimate") {
+                line.estimate_alpha = true;
+                line.alpha_text = value;
+                continue;
+            }
+            line.estimate_alpha = false;
             const auto alpha = parse_alpha(value);
             if (!alpha)
                 usage_error("--alpha needs a decimal number such as 0.25, not '" + value + "'");
@@ -128,6 +148,12 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             line.html = value;
         } else if (name == "threads") {
             line.threads = parse_threads(value);
+        } else if (name == "exact") {
+            line.exact = true;
+        } else if (name == "replicates") {
+            line.replicates = parse_whole(value, "--replicates", 1, most_replicates);
+        } else if (name == "seed") {
+            line.seed = parse_seed(value);
         } else if (name == "quiet") {
             line.quiet = true;
         } else if (name == "help") {
@@ -141,6 +167,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
 
     // getopt_long has moved the operands behind the options.
     std::vector<std::string> inputs(argv.begin() + optind, argv.begin() + argc);
+    if (line.exact && line.tables.empty())
+        usage_error("--exact writes its results to the tables: give --tables PREFIX too");
     if (inputs.empty())
         usage_error("no genotype file given (a file name, or - for standard input)");
     if (inputs.size() > 1)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct CommandLine {
     std::string output = "-"; // the report; "-" is standard output
     std::string tables;       // the tables' prefix; empty for none
     std::string html;         // the HTML page; empty for none
+    bool estimate_alpha = false;  // --alpha estimate: the pooled estimate is the run's alpha
+    bool exact = false;
+    int replicates = 10000;
+    std::uint64_t seed = 1;
     int threads = 1;
     bool quiet = false;
 };

@@ -1,16 +1,24 @@
 #include "run/run.hpp"
 
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/analysis_settings.hpp"
+#include "core/failure.hpp"
 #include "core/parallel.hpp"
+#include "core/precision.hpp"
 #include "core/progress.hpp"
 #include "core/run_tables.hpp"
+#include "genotypes/alpha_estimate.hpp"
+#include "genotypes/exact_tests.hpp"
 #include "input/genotype_file.hpp"
 #include "report/html_page.hpp"
+#include "report/output_file.hpp"
 #include "report/report_file.hpp"
 #include "report/report_header.hpp"
 #include "report/report_sections.hpp"
@@ -19,7 +27,7 @@
 #include "run/command_line.hpp"
 #include "run/console.hpp"
 #include "run/dialogue.hpp"
-#include "run/html_file.hpp"
+#include "run/process_setup.hpp"
 #include "run/progress_display.hpp"
 #include "run/standard_input_copy.hpp"
 #include "run/table_files.hpp"
@@ -36,6 +44,16 @@ std::tm local_time_of(std::time_t when)
 
 std::tm local_time_now() { return local_time_of(std::time(nullptr)); }
 
+// The pooled estimate of alpha, for standard error.
+std::string alpha_estimate_line(const AlphaEstimate& pooled)
+{
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "fourfold: alpha estimated from the data: %.6f (95%% likelihood-ratio interval %.6f to %.6f)",
+                  static_cast<double>(to_single(pooled.estimate)), pooled.lower, pooled.upper);
+    return text;
+}
+
 // The genotype file read and its alleles counted: what must hold before
 // anything else is asked for or written.
 RunTables read_and_census(GenotypeFile& genotype_file, ProgressMeter& meter)
@@ -46,6 +64,14 @@ RunTables read_and_census(GenotypeFile& genotype_file, ProgressMeter& meter)
     meter.start_phase("allele census", 0);
     take_allele_census(tables);
     return tables;
+}
+
+// What the reader found odd but read all the same, on standard error
+// without tearing the progress line.
+void show_warnings(ProgressDisplay& display, const std::vector<std::string>& warnings)
+{
+    for (const std::string& warning : warnings)
+        display.print_line(warning);
 }
 
 void analyse_and_write(RunTables& tables, float alpha, const AnalysisSettings& settings, ReportFile& report)
@@ -77,6 +103,7 @@ int run_dialogue(Console& console)
 
     // Printed after the last clear of the screen, so that it stays there.
     ProgressDisplay display(meter, true);
+    show_warnings(display, tables.input.warnings);
     if (const auto warning = alpha_warning(answers.alpha, answers.alpha_text))
         display.print_line(*warning);
     display.start();
@@ -84,13 +111,20 @@ int run_dialogue(Console& console)
     return 0;
 }
 
-int run_command_line(const CommandLine& line)
+int run_command_line(const CommandLine& line, const StandardStreams& streams)
 {
+    // Descriptor 1 was closed and now leads to /dev/null: the report would
+    // be lost with status 0.
+    if (line.output == "-" && streams.output_was_closed)
+        throw Failure(exit_status::input_problem,
+                      "fourfold: standard output is closed; give the report a file with -o FILE");
     ProgressMeter meter;
     ProgressDisplay display(meter, !line.quiet);
-    if (const auto warning = alpha_warning(line.alpha, line.alpha_text.empty() ? "0.142857" : line.alpha_text))
-        display.print_line(*warning);
+    if (!line.estimate_alpha)
+        if (const auto warning = alpha_warning(line.alpha, line.alpha_text.empty() ? "0.142857" : line.alpha_text))
+            display.print_line(*warning);
     display.start();
+    const std::time_t started = std::time(nullptr);
 
     std::unique_ptr<StandardInputCopy> piped;
     std::string path = line.input;
@@ -101,36 +135,68 @@ int run_command_line(const CommandLine& line)
     }
     GenotypeFile genotype_file(path, line.input);
     RunTables tables = read_and_census(genotype_file, meter);
+    show_warnings(display, tables.input.warnings);
+    const AnalysisSettings settings{line.threads, &meter};
+
+    // The exact tests and the estimate of alpha work on the unordered
+    // genotypes of the individuals whose four copies are all scored.
+    float alpha = line.alpha;
+    std::vector<UnorderedGenotypeCounts> unordered;
+    if (line.exact || line.estimate_alpha)
+        unordered = count_all_unordered_genotypes(tables.input, settings);
+    std::optional<AlphaEstimate> pooled_alpha;
+    if (line.estimate_alpha) {
+        meter.start_phase("estimating alpha", 0);
+        pooled_alpha = estimate_pooled_alpha(unordered, line.threads);
+        if (std::isnan(pooled_alpha->estimate))
+            throw Failure(exit_status::input_problem,
+                          "fourfold: " + genotype_file.name() +
+                              ": alpha cannot be estimated: no locus shows two alleles among the individuals whose "
+                              "four copies are all scored");
+        alpha = to_single(pooled_alpha->estimate);
+        display.print_line(alpha_estimate_line(*pooled_alpha));
+    }
 
     ReportFile report;
     if (line.output == "-")
         report.open_standard_output();
     else
         report.open(line.output, genotype_file.identity());
-    report.write(report_header_line(genotype_file.name(), local_time_now()));
-
-    const std::time_t started = std::time(nullptr);
-    const AnalysisSettings settings{line.threads, &meter};
-    analyse(tables, line.alpha, settings);
+    report.write(report_header_line(genotype_file.name(), local_time_of(started)));
+    std::unique_ptr<TableFiles> table_files;
     if (!line.tables.empty()) {
         const std::tm local = local_time_of(started);
-        TableFiles files(line.tables, TableContext{fourfold_version, genotype_file.name(), line.alpha, local,
-                                                   local.tm_gmtoff});
-        files.add("all", tables);
-        meter.start_phase("writing the tables", 0);
-        files.save();
+        table_files = std::make_unique<TableFiles>(
+            line.tables, genotype_file.identity(),
+            TableContext{fourfold_version, genotype_file.name(), alpha, local, local.tm_gmtoff}, line.exact);
     }
+
+    // The page is prepared with the other files, before the analysis.
+    std::unique_ptr<OutputFile> page;
     if (!line.html.empty()) {
+        page = std::make_unique<OutputFile>("page");
+        page->open(line.html, genotype_file.identity());
+    }
+
+    analyse(tables, alpha, settings);
+    std::optional<ExactResults> exact;
+    if (line.exact)
+        exact = exact_tests(unordered, alpha, BootstrapSettings{line.replicates, line.seed}, settings);
+    if (table_files) {
+        table_files->add("all", tables, exact ? &*exact : nullptr, pooled_alpha ? &*pooled_alpha : nullptr);
+        meter.start_phase("writing the tables", 0);
+        table_files->save();
+    }
+    if (page) {
         const std::tm local = local_time_of(started);
         const PageSection everyone{"all", &tables, nullptr};
         meter.start_phase("writing the page", 0);
-        save_html_page(line.html, genotype_file.identity(),
-                       html_page(PageContext{fourfold_version, genotype_file.name(), line.alpha, local,
-                                             local.tm_gmtoff},
-                                 std::span(&everyone, 1)));
+        page->write(html_page(PageContext{fourfold_version, genotype_file.name(), alpha, local, local.tm_gmtoff},
+                              std::span(&everyone, 1)));
+        page->finish();
     }
     meter.start_phase("writing the report", 0);
-    write_report_sections(report, tables, line.alpha);
+    write_report_sections(report, tables, alpha);
     report.close();
     display.stop();
     if (!line.quiet && line.output != "-")

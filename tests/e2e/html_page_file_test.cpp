@@ -55,7 +55,7 @@ TEST(HtmlPageFile, RefusedWhereItCannotBeWritten)
          "fourfold: ./in.txt: this is the genotype file; choose another name for the page\n"},
         {{"-q", "--html", "no/such/folder/page.html", "-o", "/dev/null", "in.txt"},
          1,
-         "fourfold: no/such/folder/page.html: cannot create the page: No such file or directory\n"},
+         "fourfold: no/such/folder/page.html: cannot open the page: No such file or directory\n"},
         {{"--html", "-", "in.txt"}, 2, "fourfold: --html needs a file name for the page\nTry 'fourfold --help'.\n"},
     };
     for (const auto& c : cases) {
