@@ -56,20 +56,22 @@ void GenotypeFile::rewind() const
     }
 }
 
-GenotypeData GenotypeFile::read()
+GenotypeData GenotypeFile::read(bool with_names)
 {
     rewind();
-    const WalkCounts counts = walk_genotype_file(fd_, name_, nullptr);
+    std::vector<std::string> individual_names;
+    const WalkCounts counts = walk_genotype_file(fd_, name_, nullptr, with_names, &individual_names);
 
     GenotypeData data;
     data.individual_count = counts.individual_count;
     data.column_count = counts.column_count;
     data.genotypes = cmatrix(1, counts.individual_count, 1, counts.column_count);
     data.names.assign(1, std::string());
+    data.individual_names = std::move(individual_names);
 
     rewind();
     ReadTargets targets{&data.genotypes, &data.names, data.individual_count, data.column_count};
-    walk_genotype_file(fd_, name_, &targets);
+    walk_genotype_file(fd_, name_, &targets, with_names);
     close();
     return data;
 }

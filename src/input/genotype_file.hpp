@@ -25,8 +25,9 @@ public:
     const std::string& name() const { return name_; }
     FileIdentity identity() const { return identity_; }
 
-    // Both passes; the file is closed afterwards.
-    GenotypeData read();
+    // Both passes; the file is closed afterwards. With names, the first
+    // field of every individual line is the individual's name.
+    GenotypeData read(bool with_names = false);
 
 private:
     void rewind() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/offset_containers.hpp"
 #include "core/run_tables.hpp"
@@ -25,4 +26,9 @@ struct WalkCounts {
     int column_count = 0;  // allele symbols per individual
 };
 
-WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets);
+// With individual_names, the first field of every individual line is the
+// individual's name, not alleles: the scanning pass collects the names there
+// (entry i for individual i, entry 0 unused) and refuses a name given twice;
+// the reading pass only steps over them.
+WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets,
+                              bool with_names = false, std::vector<std::string>* individual_names = nullptr);

@@ -1,0 +1,26 @@
+#include "input/read_genotypes.hpp"
+
+#include "input/dosage_reader.hpp"
+#include "input/genotype_file.hpp"
+#include "input/labels_file.hpp"
+#include "input/size_reader.hpp"
+#include "input/vcf_reader.hpp"
+
+GenotypeData read_genotypes(const std::string& path, const ReaderOptions& options)
+{
+    switch (resolved_format(path, options)) {
+    case InputFormat::vcf:
+        return read_vcf(path, options);
+    case InputFormat::dosage:
+        return read_dosage(path, options);
+    case InputFormat::sizes:
+        return read_sizes(path, options);
+    case InputFormat::letters:
+        break;
+    }
+    GenotypeFile file(path);
+    GenotypeData data = file.read(options.names);
+    if (!options.labels_file.empty())
+        read_labels_file(data, path, options.labels_file);
+    return data;
+}
