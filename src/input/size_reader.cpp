@@ -144,10 +144,23 @@ private:
                 fail_header("column " + std::to_string(locus_columns[g] + 1) + ": the locus name " + problem);
             data_.names.push_back(std::move(name));
             locus_first_column_.push_back(locus_columns[g]);
-            if (const int earlier = index.add(static_cast<int>(data_.names.size()) - 1); earlier != 0)
+            if (const int earlier = index.add(static_cast<int>(data_.names.size()) - 1); earlier != 0) {
+                // A name repeated in columns side by side, but not four
+                // times: most likely a locus whose columns are not all there.
+                const std::size_t from = static_cast<std::size_t>(earlier) - 1;
+                std::size_t run = 1;
+                while (from + run < locus_columns.size() && header_[locus_columns[from + run]] == data_.names.back())
+                    ++run;
+                if (!four_columns_ && run > 1)
+                    fail_header("columns " + std::to_string(locus_columns[from] + 1) + " to " +
+                                std::to_string(locus_columns[from + run - 1] + 1) + " give the locus name " +
+                                quoted(data_.names.back()) + " " + std::to_string(run) +
+                                " times; a locus has four columns, or one holding genotypes written "
+                                "152/156/160/160");
                 fail_header("the locus name " + quoted(data_.names.back()) + " is given twice (columns " +
                             std::to_string(locus_first_column_[static_cast<std::size_t>(earlier) - 1] + 1) +
                             " and " + std::to_string(locus_columns[g] + 1) + ")");
+            }
         }
         locus_columns_ = locus_columns;
         loci_ = static_cast<int>(data_.names.size()) - 1;
