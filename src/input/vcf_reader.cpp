@@ -107,8 +107,14 @@ public:
         if (!file)
             fail_input(path_, "htslib cannot open the genotype file");
         const htsFormat* format = hts_get_format(file.get());
-        if (format->format == empty_format)
+        if (format->format == empty_format) {
+            // A compressed file that htslib finds empty may be one whose
+            // first block cannot be inflated.
+            Line line;
+            if (format->compression != no_compression && hts_getline(file.get(), '\n', &line.text) < -1)
+                fail_input(path_, "cannot read the header: the compressed data are damaged");
             fail_input(path_, "is empty; a VCF file begins with its header (##fileformat=VCF...)");
+        }
         if (format->format != vcf && format->format != bcf)
             fail_input(path_, "is not a VCF or BCF file (a VCF file begins with ##fileformat=VCF)");
         text_ = format->format == vcf;
@@ -164,8 +170,10 @@ private:
         for (;;) {
             const int got = hts_getline(file.get(), '\n', &line.text);
             if (got < -1)
-                fail_input(path_, "cannot read the header past line " + std::to_string(header_lines_) +
-                                      ": the compressed data are damaged");
+                fail_input(path_, header_lines_ == 0 ? std::string("cannot read the header: the compressed data are damaged")
+                                                     : "cannot read the header past line " +
+                                                           std::to_string(header_lines_) +
+                                                           ": the compressed data are damaged");
             if (got < 0)
                 fail_input(path_, "ends before its #CHROM line (the column header)");
             ++header_lines_;
