@@ -16,6 +16,14 @@ int AlleleLabels::locus_count() const
     return store_ ? static_cast<int>(store_->first_label.size()) - 1 : 0;
 }
 
+std::size_t AlleleLabels::memory_bytes() const
+{
+    if (!store_)
+        return 0;
+    return sizeof(Store) + store_->text.capacity() + store_->label_end.capacity() * sizeof(std::uint32_t) +
+           store_->first_label.capacity() * sizeof(std::uint32_t);
+}
+
 int AlleleLabels::labelled_count(int locus) const
 {
     if (locus < 1 || locus > locus_count())

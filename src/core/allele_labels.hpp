@@ -33,6 +33,9 @@ public:
     // Loci the store has entries for (0 for a store without labels).
     int locus_count() const;
 
+    // The bytes the store holds.
+    std::size_t memory_bytes() const;
+
 private:
     friend class AlleleLabelsBuilder;
     struct Store {

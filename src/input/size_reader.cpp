@@ -151,6 +151,12 @@ private:
                 std::size_t run = 1;
                 while (from + run < locus_columns.size() && header_[locus_columns[from + run]] == data_.names.back())
                     ++run;
+                if (!four_columns_ && run == 4)
+                    fail_header("columns " + std::to_string(locus_columns[from] + 1) + " to " +
+                                std::to_string(locus_columns[from + 3] + 1) + " name the locus " +
+                                quoted(data_.names.back()) +
+                                " four times, but the locus columns do not all come four by four (a column that "
+                                "is no locus is skipped with --ignore-columns, or read with --pop-column)");
                 if (!four_columns_ && run > 1)
                     fail_header("columns " + std::to_string(locus_columns[from] + 1) + " to " +
                                 std::to_string(locus_columns[from + run - 1] + 1) + " give the locus name " +

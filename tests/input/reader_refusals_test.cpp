@@ -172,6 +172,10 @@ std::vector<Refusal> refusals()
          "id,L1,L1,L1,L2,L2,L2,L2\nI1,152,156,160,201,201,205,205\n",
          "fourfold: {f}:1: columns 2 to 4 give the locus name 'L1' 3 times; a locus has four columns, or one "
          "holding genotypes written 152/156/160/160"},
+        {"sizes_column_that_is_no_locus", "in.csv", as(InputFormat::sizes),
+         "id,site,L1,L1,L1,L1\nI1,north,152,156,160,160\n",
+         "fourfold: {f}:1: columns 3 to 6 name the locus 'L1' four times, but the locus columns do not all come "
+         "four by four (a column that is no locus is skipped with --ignore-columns, or read with --pop-column)"},
         {"sizes_columns_not_four_per_locus", "in.csv", as(InputFormat::sizes), "id,L1,L2,L3\nI1,152,156,160\n",
          "fourfold: {f}:1: the 3 locus columns are not four per locus, and line 2 holds single sizes, not genotypes "
          "written 152/156/160/160"},
