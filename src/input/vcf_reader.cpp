@@ -1,11 +1,13 @@
 #include "input/vcf_reader.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <htslib/bgzf.h>
 #include <htslib/hts.h>
+#include <htslib/hts_endian.h>
 #include <htslib/hts_log.h>
 #include <htslib/kstring.h>
 #include <htslib/vcf.h>
@@ -66,12 +68,6 @@ std::vector<std::string_view> split_tabs(std::string_view line, std::size_t most
     return columns;
 }
 
-// The genotype values htslib fills, grown by it as needed.
-struct GtValues {
-    std::int32_t* values = nullptr;
-    int capacity = 0;
-    ~GtValues() { std::free(values); }
-};
 
 std::size_t count_columns(std::string_view line)
 {
@@ -90,6 +86,46 @@ bool all_digits(std::string_view text)
             return false;
     return true;
 }
+
+// The genotypes of sites of at most three alleles whose GT values htslib
+// stored in one byte each, as nearly all are: each byte's copy (allele 0, 1
+// or 2, 3 for a copy not scored, 4 for anything else), and for the four
+// copies packed two bits each, the narrow code of the same copies in letter
+// order, with and without partly scored genotypes made missing.
+struct ByteGenotypes {
+    std::uint8_t copy_of[4][256];  // by the site's number of alleles
+    std::uint8_t sorted[256];
+    std::uint8_t sorted_partial_missing[256];
+    ByteGenotypes() : copy_of(), sorted(), sorted_partial_missing()
+    {
+        for (int alleles = 1; alleles <= 3; ++alleles)
+            for (int b = 0; b < 256; ++b) {
+                const auto value = static_cast<std::int8_t>(b);
+                const int allele = (value >> 1) - 1;
+                copy_of[alleles][b] = value == 0 || value == 1 || value == bcf_int8_missing ? 3
+                                      : allele >= 0 && allele < alleles                      ? static_cast<std::uint8_t>(allele)
+                                                                                             : 4;
+            }
+        for (int packed = 0; packed < 256; ++packed) {
+            char copies[4];
+            int scored = 0;
+            for (int c = 0; c < 4; ++c) {
+                const int copy = (packed >> (2 * c)) & 3;
+                if (copy != 3)
+                    copies[scored++] = static_cast<char>('A' + copy);
+            }
+            for (int k = 1; k < scored; ++k)
+                for (int j = k; j > 0 && copies[j - 1] > copies[j]; --j)
+                    std::swap(copies[j - 1], copies[j]);
+            for (int c = scored; c < 4; ++c)
+                copies[c] = '.';
+            sorted[packed] = SiteGenotypes::narrow_code(copies);
+            sorted_partial_missing[packed] =
+                scored == 4 || scored == 0 ? sorted[packed] : SiteGenotypes::narrow_code("....");
+        }
+    }
+};
+const ByteGenotypes byte_genotypes;
 
 class VcfReader {
 public:
@@ -349,19 +385,84 @@ private:
 
     void take_genotypes(const bcf_hdr_t* header, bcf1_t* record, int alleles)
     {
-        const int got = bcf_get_genotypes(header, record, &gt_.values, &gt_.capacity);
-        if (got == -3 || got == -1)
+        const int gt_id = bcf_hdr_id2int(header, BCF_DT_ID, "GT");
+        if (gt_id < 0 || bcf_unpack(record, BCF_UN_FMT) < 0)
             fail_site(header, record, "the site has no GT field; genotypes are read from GT");
-        if (got < 0 || got % samples_ != 0)
+        const bcf_fmt_t* gt = bcf_get_fmt_id(record, gt_id);
+        if (gt == nullptr)
+            fail_site(header, record, "the site has no GT field; genotypes are read from GT");
+        if (gt->n <= 0 || gt->p == nullptr)
             fail_site(header, record, "htslib cannot read the GT field of this site");
-        const int ploidy_room = got / samples_;
+        switch (gt->type) {
+        case BCF_BT_INT8:
+            take_typed<std::int8_t>(header, record, gt, alleles);
+            return;
+        case BCF_BT_INT16:
+            take_typed<std::int16_t>(header, record, gt, alleles);
+            return;
+        case BCF_BT_INT32:
+            take_typed<std::int32_t>(header, record, gt, alleles);
+            return;
+        default:
+            fail_site(header, record, "htslib cannot read the GT field of this site");
+        }
+    }
+
+    // A GT value of the width BCF stored it in, as the 32-bit value htslib
+    // would give: the same allele codes, the same markers of a missing copy
+    // and of the end of a shorter GT.
+    template <typename T>
+    static std::int32_t widened(const std::uint8_t* at)
+    {
+        if constexpr (sizeof(T) == 1) {
+            const auto value = static_cast<std::int8_t>(*at);
+            return value == bcf_int8_vector_end ? bcf_int32_vector_end
+                   : value == bcf_int8_missing  ? bcf_int32_missing
+                                                : value;
+        } else if constexpr (sizeof(T) == 2) {
+            const std::int16_t value = le_to_i16(at);
+            return value == bcf_int16_vector_end ? bcf_int32_vector_end
+                   : value == bcf_int16_missing  ? bcf_int32_missing
+                                                 : value;
+        } else {
+            return le_to_i32(at);
+        }
+    }
+
+    template <typename T>
+    void take_typed(const bcf_hdr_t* header, const bcf1_t* record, const bcf_fmt_t* gt, int alleles)
+    {
+        const int room = gt->n;
         const bool narrow = alleles <= 3;
         std::uint8_t* narrow_codes = narrow ? sites_->add_narrow_site() : nullptr;
         char* wide = narrow ? nullptr : sites_->add_wide_site();
+        std::int32_t values[64];
+        std::vector<std::int32_t> long_values;
+        std::int32_t* sample_values = values;
+        if (room > 64) {
+            long_values.resize(static_cast<std::size_t>(room));
+            sample_values = long_values.data();
+        }
+        const bool by_bytes = sizeof(T) == 1 && narrow && room == 4;
+        const std::uint8_t* copy_of = byte_genotypes.copy_of[alleles];
+        const std::uint8_t* sorted =
+            options_.partial_missing ? byte_genotypes.sorted_partial_missing : byte_genotypes.sorted;
         for (int s = 0; s < samples_; ++s) {
-            const std::int32_t* values = gt_.values + static_cast<std::ptrdiff_t>(s) * ploidy_room;
+            const std::uint8_t* at = gt->p + static_cast<std::ptrdiff_t>(s) * gt->size;
+            if (by_bytes) {
+                // Four copies, each an allele of the site or a copy not
+                // scored: their code is looked up. Anything else (another
+                // ploidy, an allele the site lacks) takes the long way.
+                const unsigned c0 = copy_of[at[0]], c1 = copy_of[at[1]], c2 = copy_of[at[2]], c3 = copy_of[at[3]];
+                if (((c0 | c1 | c2 | c3) & 4) == 0) {
+                    narrow_codes[s] = sorted[c0 | c1 << 2 | c2 << 4 | c3 << 6];
+                    continue;
+                }
+            }
+            for (int c = 0; c < room; ++c)
+                sample_values[c] = widened<T>(at + c * static_cast<int>(sizeof(T)));
             char copies[4];
-            genotype_of(header, record, s, values, ploidy_room, alleles, copies);
+            genotype_of(header, record, s, sample_values, room, alleles, copies);
             if (narrow)
                 narrow_codes[s] = SiteGenotypes::narrow_code(copies);
             else
@@ -428,7 +529,6 @@ private:
     std::vector<std::int32_t> site_rid_;
     std::vector<std::int64_t> site_pos_;
     std::int64_t other_ploidy_missing_ = 0;
-    GtValues gt_;
 };
 
 }  // namespace
