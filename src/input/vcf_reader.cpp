@@ -444,7 +444,7 @@ private:
             sample_values = long_values.data();
         }
         const bool by_bytes = sizeof(T) == 1 && narrow && room == 4;
-        const std::uint8_t* copy_of = byte_genotypes.copy_of[alleles];
+        const std::uint8_t* copy_of = byte_genotypes.copy_of[narrow ? alleles : 0];
         const std::uint8_t* sorted =
             options_.partial_missing ? byte_genotypes.sorted_partial_missing : byte_genotypes.sorted;
         for (int s = 0; s < samples_; ++s) {
