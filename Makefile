@@ -8,7 +8,7 @@ CMAKE ?= cmake
 # Extra settings for every configured tree, e.g. CMAKE_FLAGS=-DFOURFOLD_WERROR=ON
 CMAKE_FLAGS ?=
 
-.PHONY: all demo test test-sanitize bench fuzz clean check-tools
+.PHONY: all demo test test-sanitize bench fuzz clean check-tools install
 
 all: $(BUILD)/fourfold
 
@@ -20,6 +20,11 @@ $(BUILD)/Makefile: CMakeLists.txt | check-tools
 
 $(BUILD)/fourfold: $(BUILD)/Makefile FORCE
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target fourfold
+
+# make install PREFIX=DIR: bin/fourfold and share/man/man1/fourfold.1 under DIR.
+PREFIX ?= /usr/local
+install: $(BUILD)/fourfold
+	$(CMAKE) --install $(BUILD) --prefix $(PREFIX)
 
 demo: $(BUILD)/fourfold
 	@./examples/run-demo $(BUILD)/fourfold

@@ -56,10 +56,12 @@ void allele_frequencies(int locus_count, const FloatMatrix& locus_stats, FloatMa
 
 void count_alleles(int individual_count, int locus_count, int allele_total, const CharMatrix& genotypes,
                    FloatMatrix& allele_table, CharVector& allele_symbols, FloatMatrix& locus_stats,
-                   TallyStore* kept_tallies)
+                   TallyStore* kept_tallies, std::vector<std::int64_t>* copies)
 {
     for (int row = 1; row <= allele_total; ++row)
         allele_symbols[row] = unscored_copy;
+    if (copies != nullptr)
+        copies->assign(static_cast<std::size_t>(allele_total) + 1, 0);
 
     // Everything counted here follows from the tally of each locus's typed
     // genotypes, with the individuals carrying each: N is their total, the
@@ -104,9 +106,12 @@ void count_alleles(int individual_count, int locus_count, int allele_total, cons
             }
             for (int symbol = 0; symbol < 256; ++symbol) {
                 const int row = row_of[symbol];
-                if (row != 0)
-                    allele_table[row][allele::frequency] =
-                        add_copies(allele_table[row][allele::frequency], copies_of[symbol]);
+                if (row == 0)
+                    continue;
+                allele_table[row][allele::frequency] =
+                    add_copies(allele_table[row][allele::frequency], copies_of[symbol]);
+                if (copies != nullptr)
+                    (*copies)[static_cast<std::size_t>(row)] = copies_of[symbol];
             }
             const float n = static_cast<float>(typed);
             locus_stats[locus][col::N] = n;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/offset_containers.hpp"
 
 class TallyStore;
@@ -10,7 +13,8 @@ class TallyStore;
 // into frequencies. A '.' among copies 2 to 4 of a typed individual is a copy
 // not scored: it is counted nowhere. The tallies of typed genotypes it
 // makes on the way go to the store, when one is given, for the observed
-// genotypes.
+// genotypes. The copies of each row, as whole numbers, go to copies when it
+// is given (entries 1..allele_total).
 void count_alleles(int individual_count, int locus_count, int allele_total, const CharMatrix& genotypes,
                    FloatMatrix& allele_table, CharVector& allele_symbols, FloatMatrix& locus_stats,
-                   TallyStore* kept_tallies = nullptr);
+                   TallyStore* kept_tallies = nullptr, std::vector<std::int64_t>* copies = nullptr);

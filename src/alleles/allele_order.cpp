@@ -1,10 +1,12 @@
 #include "alleles/allele_order.hpp"
 
+#include <utility>
+
 #include "core/run_tables.hpp"
 #include "core/shell_sort.hpp"
 
 void sort_alleles(int locus_count, CharVector& allele_symbols, FloatMatrix& allele_table,
-                  const FloatMatrix& locus_stats)
+                  const FloatMatrix& locus_stats, std::vector<std::int64_t>* copies)
 {
     // Each block is sorted in place; equal symbols (rows only untyped
     // individuals claimed keep '.') are never exchanged.
@@ -24,6 +26,9 @@ void sort_alleles(int locus_count, CharVector& allele_symbols, FloatMatrix& alle
                 const float value = allele_table[first_row + i][allele::frequency];
                 allele_table[first_row + i][allele::frequency] = allele_table[first_row + j][allele::frequency];
                 allele_table[first_row + j][allele::frequency] = value;
+                if (copies != nullptr)
+                    std::swap((*copies)[static_cast<std::size_t>(first_row + i)],
+                              (*copies)[static_cast<std::size_t>(first_row + j)]);
             });
         first_row += n;
     }

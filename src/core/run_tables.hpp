@@ -76,6 +76,13 @@ struct ModelFit {
     int category = 1;        // 1 (P > 0.05) to 6 (P < 0.001), for 4 degrees of freedom
     bool counts_ok = true;   // every expected count at least 5
     bool tested = true;      // false where nobody is typed or the sum is not finite
+    // The classes whose expected count is above zero, less one; and the
+    // chi-square's upper tail for that many degrees of freedom,
+    // not-a-number where df is below 1 or the model is not tested.
+    int df = 0;
+    double p_value = 0.0;
+    // The smallest expected count above zero; not-a-number where none is.
+    float min_expected = 0.0f;
 };
 
 // The goodness-of-fit step's results: the observed and expected class
@@ -101,6 +108,10 @@ struct LocusSummary {
     std::array<std::optional<float>, col::count> spreads{};
 };
 
+// Whole numbers of individuals by class, entry column_of(c) for class c
+// (entry 0 unused).
+using ClassCounts = std::array<std::int64_t, genotype_class_count + 1>;
+
 struct RunTables {
     GenotypeData input;
     int allele_total = 0;
@@ -110,6 +121,10 @@ struct RunTables {
     FloatMatrix cd_class_freq;
     CharVector allele_symbols;        // [1..allele_total], one block of A rows per locus
     FloatMatrix allele_table;         // [1..allele_total][1..allele::column_count]
+    // The copies counted for each allele row, as whole numbers: the table's
+    // counts become frequencies, and are single-precision besides.
+    std::vector<std::int64_t> allele_copies;           // [1..allele_total]
+    std::vector<ClassCounts> observed_class_counts;    // [1..locus_count]
     FitTable fit;
     LocusSummary summary;
 

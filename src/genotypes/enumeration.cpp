@@ -137,7 +137,7 @@ std::int64_t enumerate_locus(int first_row, int alleles, const FloatMatrix& alle
 }
 
 void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatMatrix& locus_stats,
-                        FloatMatrix& ce_class_freq, FloatMatrix& cd_class_freq, float alpha)
+                        FloatMatrix& ce_class_freq, FloatMatrix& cd_class_freq, float alpha, ProgressMeter* progress)
 {
     // Which genotype a drawn genotype is follows from its allele rows, not
     // from their symbols: a row that only untyped individuals claimed keeps
@@ -156,5 +156,7 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
                             draw_tables.table_for(first_row, alleles), scratch, possible);
         expected_class_stats(locus, possible, locus_stats, ce_class_freq, cd_class_freq);
         first_row += alleles;
+        if (progress != nullptr)
+            progress->advance();
     }
 }

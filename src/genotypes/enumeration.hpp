@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/offset_containers.hpp"
+#include "core/progress.hpp"
 #include "genotypes/genotype_draws.hpp"
 #include "genotypes/random.hpp"
 
@@ -16,8 +17,10 @@
 // scaling of its output and the order of discovery fix the order of every
 // single-precision sum downstream, so they are reproduced exactly. One
 // generator runs through all loci, from its first state.
+// The progress meter, when given, moves on by one a locus.
 void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatMatrix& locus_stats,
-                        FloatMatrix& ce_class_freq, FloatMatrix& cd_class_freq, float alpha);
+                        FloatMatrix& ce_class_freq, FloatMatrix& cd_class_freq, float alpha,
+                        ProgressMeter* progress = nullptr);
 
 // The possible genotypes of one locus in order of discovery: rows
 // [1..count][1..4] of four allele rows counted from 0 within the locus, in

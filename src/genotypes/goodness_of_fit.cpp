@@ -1,9 +1,11 @@
 #include "genotypes/goodness_of_fit.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "core/genotype_class.hpp"
 #include "core/precision.hpp"
+#include "genotypes/chi_square_tail.hpp"
 
 namespace {
 
@@ -76,6 +78,28 @@ FitTable fit_genotype_classes(int locus_count, const FloatMatrix& observed_class
             model->chi_square = nan_with_sign_set(model->chi_square);
             model->category = p_category(model->chi_square);
             model->tested = !no_data && std::isfinite(model->chi_square);
+        }
+        // Degrees of freedom and P from the classes the model expects at
+        // all: a class expected nowhere adds nothing to the sum and takes
+        // no degree of freedom.
+        const FloatMatrix* expected_of[] = {&fit.ce_counts, &fit.cd_counts};
+        ModelFit* model_of[] = {&ce, &cd};
+        for (int m = 0; m < 2; ++m) {
+            ModelFit& model = *model_of[m];
+            int classes = 0;
+            float smallest = std::numeric_limits<float>::quiet_NaN();
+            for (int c = 1; c <= genotype_class_count; ++c) {
+                const float expected = (*expected_of[m])[locus][c];
+                if (!(expected > 0.0f))
+                    continue;
+                ++classes;
+                if (!(expected >= smallest))
+                    smallest = expected;
+            }
+            model.df = classes - 1;
+            model.min_expected = smallest;
+            model.p_value = model.tested && model.df >= 1 ? chi_square_upper_tail(model.chi_square, model.df)
+                                                          : std::numeric_limits<double>::quiet_NaN();
         }
     }
     return fit;

@@ -5,9 +5,10 @@
 #include "core/run_tables.hpp"
 #include "core/tally/genotype_tally.hpp"
 
-void observed_classes(int locus, const GenotypeTally& tally, FloatMatrix& locus_stats,
-                      FloatMatrix& observed_class_freq)
+ClassCounts observed_classes(int locus, const GenotypeTally& tally, FloatMatrix& locus_stats,
+                             FloatMatrix& observed_class_freq)
 {
+    ClassCounts counts{};
     // Class totals are single-precision floats, each addition rounded (exact
     // for whole numbers up to 2^24), genotype by genotype in order of first
     // appearance.
@@ -19,6 +20,7 @@ void observed_classes(int locus, const GenotypeTally& tally, FloatMatrix& locus_
         typed += tally.counts[k];
         const int c = column_of(genotype_class(g[0], g[1], g[2], g[3]));
         total[c] = to_single(static_cast<double>(total[c]) + tally.counts[k]);
+        counts[static_cast<std::size_t>(c)] += tally.counts[k];
     }
 
     const double n = typed;
@@ -32,4 +34,5 @@ void observed_classes(int locus, const GenotypeTally& tally, FloatMatrix& locus_
     const double weighted = at(AABC) * heterozygosity_weight(AABC) + at(ABCD) +
                             at(AABB) * heterozygosity_weight(AABB) + at(AAAB) * heterozygosity_weight(AAAB);
     locus_stats[locus][col::Ho] = to_single(weighted / n);
+    return counts;
 }

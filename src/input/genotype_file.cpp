@@ -9,11 +9,11 @@
 #include "core/failure.hpp"
 #include "input/genotype_walk.hpp"
 
-GenotypeFile::GenotypeFile(std::string name) : name_(std::move(name))
+GenotypeFile::GenotypeFile(const std::string& path, std::string name) : name_(std::move(name))
 {
     // Opened without waiting, so that a named pipe with no writer is
     // refused below instead of blocking the program.
-    fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         const int error_number = errno;
         throw Failure(exit_status::input_problem,

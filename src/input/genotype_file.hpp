@@ -17,7 +17,10 @@
 class GenotypeFile {
 public:
     // Opens the file; only a regular file will do, since it is read twice.
-    explicit GenotypeFile(std::string name);
+    explicit GenotypeFile(std::string name) : GenotypeFile(name, name) {}
+    // The file at path, named name in messages and in the report ("-" for
+    // a copy of standard input).
+    GenotypeFile(const std::string& path, std::string name);
     ~GenotypeFile();
     GenotypeFile(const GenotypeFile&) = delete;
     GenotypeFile& operator=(const GenotypeFile&) = delete;

@@ -63,6 +63,12 @@ void ReportFile::open(const std::string& name, FileIdentity input)
     fd_ = fd;
 }
 
+void ReportFile::open_standard_output()
+{
+    name_ = "standard output";
+    fd_ = STDOUT_FILENO;
+}
+
 void ReportFile::write(std::string_view text)
 {
     std::size_t start = 0;

@@ -21,6 +21,8 @@ public:
     // itself (same device and inode) is refused before anything is
     // truncated, so the input is never overwritten.
     void open(const std::string& name, FileIdentity input);
+    // Writes to standard output instead of a file.
+    void open_standard_output();
 
     void write(std::string_view text);
     void write_number(double value, NumberFormat format) { write(format_number(value, format)); }

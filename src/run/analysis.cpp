@@ -21,7 +21,7 @@ void take_allele_census(RunTables& tables)
     label_allele_rows(locus_count, tables.allele_table, tables.locus_stats);
 }
 
-void analyse(RunTables& tables, float alpha, const AnalysisSettings& /*settings*/)
+void analyse(RunTables& tables, float alpha, const AnalysisSettings& settings)
 {
     const GenotypeData& input = tables.input;
     const int locus_count = input.locus_count();
@@ -29,18 +29,24 @@ void analyse(RunTables& tables, float alpha, const AnalysisSettings& /*settings*
     tables.ce_class_freq = fmatrix(1, locus_count, 1, genotype_class_count);
     tables.cd_class_freq = fmatrix(1, locus_count, 1, genotype_class_count);
 
+    ProgressMeter unseen;
+    ProgressMeter& progress = settings.progress != nullptr ? *settings.progress : unseen;
+
     // The allele counts and the observed genotypes start from the same
     // tallies of each locus's genotypes; what fits is made once.
+    progress.start_phase("allele counts and observed genotypes", 0);
     {
         TallyStore kept_tallies(TallyStore::budget_for(input.individual_count, input.column_count));
         count_alleles(input.individual_count, locus_count, tables.allele_total, input.genotypes, tables.allele_table,
-                      tables.allele_symbols, tables.locus_stats, &kept_tallies);
-        sort_alleles(locus_count, tables.allele_symbols, tables.allele_table, tables.locus_stats);
+                      tables.allele_symbols, tables.locus_stats, &kept_tallies, &tables.allele_copies);
+        sort_alleles(locus_count, tables.allele_symbols, tables.allele_table, tables.locus_stats,
+                     &tables.allele_copies);
         observed_genotypes(input.individual_count, locus_count, input.genotypes, tables.locus_stats,
-                           tables.observed_class_freq, &kept_tallies);
+                           tables.observed_class_freq, &kept_tallies, &tables.observed_class_counts);
     }
+    progress.start_phase("expected genotypes, loci", locus_count);
     expected_genotypes(locus_count, tables.allele_table, tables.locus_stats, tables.ce_class_freq,
-                       tables.cd_class_freq, alpha);
+                       tables.cd_class_freq, alpha, &progress);
 
     tables.fit = fit_genotype_classes(locus_count, tables.observed_class_freq, tables.ce_class_freq,
                                       tables.cd_class_freq, tables.locus_stats);

@@ -33,6 +33,7 @@ ReportAnswers ask_alpha_and_report_name(Console& console)
             const std::string word = console.ask_word("the new alpha value");
             if (const auto alpha = parse_alpha(word)) {
                 answers.alpha = *alpha;
+                answers.alpha_text = word;
                 break;
             }
             console.say("\"" + word + "\" is not a number; write alpha as a decimal number such as 0.25\n");

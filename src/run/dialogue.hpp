@@ -14,6 +14,7 @@ std::string ask_genotype_file_name(Console& console);
 
 struct ReportAnswers {
     float alpha = default_alpha;
+    std::string alpha_text = "0.142857";  // as typed, for messages
     std::string report_name;
 };
 

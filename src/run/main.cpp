@@ -1,20 +1,46 @@
 #include <csignal>
 #include <cstdio>
 #include <new>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/failure.hpp"
+#include "run/command_line.hpp"
 #include "run/console.hpp"
 #include "run/run.hpp"
 
-int main()
+namespace {
+
+int run(const std::vector<std::string>& arguments)
+{
+    const CommandLine line = parse_command_line(arguments);
+    switch (line.action) {
+    case CommandLine::Action::dialogue: {
+        Console console;
+        return run_dialogue(console);
+    }
+    case CommandLine::Action::help:
+        std::fputs(usage_text().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? exit_status::complete : exit_status::report_failed;
+    case CommandLine::Action::version:
+        std::fputs(version_text().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? exit_status::complete : exit_status::report_failed;
+    case CommandLine::Action::analyse:
+        return run_command_line(line);
+    }
+    return exit_status::complete;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
 {
     // A report sent into a closed pipe fails with a message like any failed
     // write instead of killing the program silently.
     std::signal(SIGPIPE, SIG_IGN);
     try {
-        Console console;
-        return run_dialogue(console);
+        return run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const Failure& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         return failure.status();

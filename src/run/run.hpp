@@ -1,8 +1,14 @@
 #pragma once
 
 class Console;
+struct CommandLine;
 
-// One run from start to end over one genotype file: the dialogue on the
-// console, the report in the file the user names. Returns the exit status
-// of a complete run (0); a problem that stops the run throws a Failure.
+// One run from start to end over one genotype file, the report in the file
+// the user names. Each returns the exit status of a complete run (0); a
+// problem that stops the run throws a Failure.
+
+// The dialogue on the console: the program started without arguments.
 int run_dialogue(Console& console);
+
+// No dialogue: everything comes from the command line.
+int run_command_line(const CommandLine& line);

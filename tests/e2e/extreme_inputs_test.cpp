@@ -294,7 +294,9 @@ void check_run(const std::vector<Locus>& loci, const std::string& alpha_answer, 
     write_file(dir / "in.txt", input);
     const BinaryResult result = run_fourfold_binary(dir.path(), "in.txt\n" + alpha_answer + "out.txt\n");
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    // Only an alpha outside 0 to 1/6 has something to say.
+    const bool outside = alpha < 0.0f || alpha > 0.166667f;
+    EXPECT_EQ(result.err.empty(), !outside) << result.err;
     EXPECT_EQ(read_file(dir / "in.txt"), input);
 
     ReportShape report;

@@ -140,6 +140,9 @@ std::string mask_header_date(const std::string& report)
     const std::size_t time = report.find("  TIME: ", date == std::string::npos ? 0 : date);
     if (date == std::string::npos || time == std::string::npos || time > line_end)
         return report;
+    // A header masked already stays as it is.
+    if (report.compare(date, 20, "DATE: <d>  TIME: <t>") == 0)
+        return report;
     const std::size_t time_end = report.find_first_not_of("0123456789:", time + 8);
     return report.substr(0, date) + "DATE: <d>  TIME: <t>" + report.substr(time_end);
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the command line asks for. Without any argument the program holds
+// the dialogue; with arguments it runs without one.
+struct CommandLine {
+    enum class Action { dialogue, analyse, help, version };
+    Action action = Action::dialogue;
+
+    std::string input;        // the genotype file; "-" reads standard input
+    float alpha = 0.0f;       // set to the default when not given
+    std::string alpha_text;   // as typed, for messages; empty when not given
+    std::string output = "-"; // the report; "-" is standard output
+    std::string tables;       // the tables' prefix; empty for none
+    bool estimate_alpha = false;  // --alpha estimate: the pooled estimate is the run's alpha
+    bool exact = false;
+    int replicates = 10000;
+    std::uint64_t seed = 1;
+    int threads = 1;
+    bool quiet = false;
+};
+
+// Reads the arguments (argv[1..argc-1]). A command line that cannot be used
+// as given throws a Failure with status 2 whose message is the problem and
+// the line "Try 'fourfold --help'.".
+CommandLine parse_command_line(const std::vector<std::string>& arguments);
+
+// The text of --help and of --version.
+std::string usage_text();
+std::string version_text();

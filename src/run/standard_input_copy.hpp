@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+// The genotypes piped in on standard input, kept in a temporary file: the
+// reader checks a file once and loads it once, so standard input is read to
+// its end first. The file is made in $TMPDIR (or /tmp) and removed when the
+// copy goes.
+class StandardInputCopy {
+public:
+    StandardInputCopy();
+    ~StandardInputCopy();
+    StandardInputCopy(const StandardInputCopy&) = delete;
+    StandardInputCopy& operator=(const StandardInputCopy&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    void copy_standard_input(int fd);
+
+    std::string path_;
+};
