@@ -61,8 +61,8 @@ CellKind kind_of(std::string_view cell)
 
 class DosageReader {
 public:
-    DosageReader(const std::string& path, const ReaderOptions& options)
-        : rows_(path, "genotype file"), options_(options)
+    DosageReader(const std::string& path, const std::string& name, const ReaderOptions& options)
+        : rows_(path, name, "genotype file"), options_(options)
     {
     }
 
@@ -239,8 +239,8 @@ private:
 
 }  // namespace
 
-GenotypeData read_dosage(const std::string& path, const ReaderOptions& options)
+GenotypeData read_dosage(const std::string& path, const std::string& name, const ReaderOptions& options)
 {
-    DosageReader reader(path, options);
+    DosageReader reader(path, name, options);
     return reader.read();
 }

@@ -18,4 +18,5 @@
 // with NA, an empty cell, '.' or -9 for a missing genotype. A string of
 // another length than 4 is another ploidy: refused, or missing and counted
 // with other_ploidy_missing.
-GenotypeData read_dosage(const std::string& path, const ReaderOptions& options);
+// The file at path is named name in messages.
+GenotypeData read_dosage(const std::string& path, const std::string& name, const ReaderOptions& options);

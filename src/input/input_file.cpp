@@ -8,11 +8,11 @@
 
 #include "core/failure.hpp"
 
-int open_input_file(const std::string& name, const char* what, FileIdentity* identity)
+int open_input_file(const std::string& path, const std::string& name, const char* what)
 {
     // Opened without waiting, so that a named pipe with no writer is
     // refused below instead of blocking the program.
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error_number = errno;
         throw Failure(exit_status::input_problem,
@@ -20,8 +20,6 @@ int open_input_file(const std::string& name, const char* what, FileIdentity* ide
     }
     struct stat info {};
     if (::fstat(fd, &info) == 0) {
-        if (identity != nullptr)
-            *identity = FileIdentity{info.st_dev, info.st_ino};
         if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
             ::close(fd);
             throw Failure(exit_status::input_problem,

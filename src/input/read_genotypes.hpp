@@ -12,3 +12,7 @@
 // Each problem ends the run with a Failure naming the file and the line or
 // site; nothing is left half read.
 GenotypeData read_genotypes(const std::string& path, const ReaderOptions& options);
+// The same for a file at path that messages name name (a copy of standard
+// input is read from a temporary file and named "-"). The format is judged
+// from name.
+GenotypeData read_genotypes(const std::string& path, const std::string& name, const ReaderOptions& options);

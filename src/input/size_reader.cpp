@@ -53,8 +53,8 @@ bool is_missing_copy(std::string_view text) { return text.empty() || text == "NA
 
 class SizeReader {
 public:
-    SizeReader(const std::string& path, const ReaderOptions& options)
-        : rows_(path, "genotype file"), options_(options)
+    SizeReader(const std::string& path, const std::string& name, const ReaderOptions& options)
+        : rows_(path, name, "genotype file"), options_(options)
     {
     }
 
@@ -376,8 +376,8 @@ private:
 
 }  // namespace
 
-GenotypeData read_sizes(const std::string& path, const ReaderOptions& options)
+GenotypeData read_sizes(const std::string& path, const std::string& name, const ReaderOptions& options)
 {
-    SizeReader reader(path, options);
+    SizeReader reader(path, name, options);
     return reader.read();
 }

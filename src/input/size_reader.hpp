@@ -21,4 +21,5 @@
 // missing and counted with other_ploidy_missing. At each locus the distinct
 // sizes of the genotypes kept become A, B, C, ... in increasing numeric
 // order (at most 52), labelled with the size.
-GenotypeData read_sizes(const std::string& path, const ReaderOptions& options);
+// The file at path is named name in messages.
+GenotypeData read_sizes(const std::string& path, const std::string& name, const ReaderOptions& options);

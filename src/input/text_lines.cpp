@@ -16,8 +16,8 @@ bool is_cell_blank(char c, char separator) { return c == ' ' || (c == '\t' && se
 
 }  // namespace
 
-TextLines::TextLines(const std::string& file_name, const char* what)
-    : file_name_(file_name), what_(what), fd_(open_input_file(file_name, what)), buffer_(block_size)
+TextLines::TextLines(const std::string& path, const std::string& file_name, const char* what)
+    : file_name_(file_name), what_(what), fd_(open_input_file(path, file_name, what)), buffer_(block_size)
 {
 }
 

@@ -14,10 +14,13 @@
 // start of the file is dropped.
 class TextLines {
 public:
-    // Opens the file; what names it in messages ("genotype file",
-    // "populations file", ...). A file that cannot be opened or read ends
-    // the run with a Failure naming it.
-    TextLines(const std::string& file_name, const char* what);
+    // Opens the file at path, named file_name in messages (path itself
+    // unless the file stands for another, such as a copy of standard
+    // input); what says which file it is ("genotype file", "populations
+    // file", ...). A file that cannot be opened or read ends the run with a
+    // Failure naming it.
+    TextLines(const std::string& path, const std::string& file_name, const char* what);
+    TextLines(const std::string& path, const char* what) : TextLines(path, path, what) {}
     ~TextLines();
     TextLines(const TextLines&) = delete;
     TextLines& operator=(const TextLines&) = delete;
@@ -76,7 +79,10 @@ bool all_cells_empty(const std::vector<std::string_view>& cells);
 // Failure naming the file, the line and the column.
 class TableRows {
 public:
-    TableRows(const std::string& file_name, const char* what) : lines_(file_name, what) {}
+    TableRows(const std::string& path, const std::string& file_name, const char* what)
+        : lines_(path, file_name, what)
+    {
+    }
 
     // The header's cells; false when the file holds no line with a cell.
     bool header(std::vector<std::string>& names);

@@ -129,7 +129,10 @@ const ByteGenotypes byte_genotypes;
 
 class VcfReader {
 public:
-    VcfReader(const std::string& path, const ReaderOptions& options) : path_(path), options_(options) {}
+    VcfReader(const std::string& path, const std::string& name, const ReaderOptions& options)
+        : open_path_(path), path_(name), options_(options)
+    {
+    }
 
     GenotypeData read()
     {
@@ -138,8 +141,8 @@ public:
         hts_set_log_level(HTS_LOG_OFF);
         // The file is opened as the other readers open theirs first, so that
         // a missing file, a device or a pipe gets the same message.
-        ::close(open_input_file(path_, "genotype file"));
-        HtsFile file(hts_open(path_.c_str(), "r"));
+        ::close(open_input_file(open_path_, path_, "genotype file"));
+        HtsFile file(hts_open(open_path_.c_str(), "r"));
         if (!file)
             fail_input(path_, "htslib cannot open the genotype file");
         const htsFormat* format = hts_get_format(file.get());
@@ -199,7 +202,7 @@ private:
     // sample, every sample named once.
     void check_text_header()
     {
-        HtsFile file(hts_open(path_.c_str(), "r"));
+        HtsFile file(hts_open(open_path_.c_str(), "r"));
         if (!file)
             fail_input(path_, "htslib cannot open the genotype file");
         Line line;
@@ -355,9 +358,14 @@ private:
 
         name_site(header, record);
         labels_.start_locus();
-        for (int a = 0; a < alleles; ++a)
+        for (int a = 0; a < alleles; ++a) {
+            // The alleles label the letters in tables of tab-separated text.
+            for (const char* c = record->d.allele[a]; *c != '\0'; ++c)
+                if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F)
+                    fail_site(header, record, "allele " + std::to_string(a) + " holds a control byte");
             if (!labels_.add_label(record->d.allele[a]))
                 fail_site(header, record, "the alleles of all sites together pass 4 GiB; split the file");
+        }
         take_genotypes(header, record, alleles);
     }
 
@@ -517,7 +525,8 @@ private:
             copies[k] = static_cast<char>(letter_of_number(letters[k]));
     }
 
-    const std::string& path_;
+    const std::string& open_path_;
+    const std::string& path_;  // the file's name in messages
     const ReaderOptions& options_;
     bool text_ = false;
     std::int64_t header_lines_ = 0;
@@ -533,8 +542,8 @@ private:
 
 }  // namespace
 
-GenotypeData read_vcf(const std::string& path, const ReaderOptions& options)
+GenotypeData read_vcf(const std::string& path, const std::string& name, const ReaderOptions& options)
 {
-    VcfReader reader(path, options);
+    VcfReader reader(path, name, options);
     return reader.read();
 }

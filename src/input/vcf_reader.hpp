@@ -18,4 +18,5 @@
 // tools made for it (bcftools view), and so is joining a multi-allelic site
 // split over several records (bcftools norm -m+): two sites with one name
 // are refused.
-GenotypeData read_vcf(const std::string& path, const ReaderOptions& options);
+// The file at path is named name in messages.
+GenotypeData read_vcf(const std::string& path, const std::string& name, const ReaderOptions& options);
