@@ -51,6 +51,9 @@ struct GenotypeData {
     int column_count = 0;
     CharMatrix genotypes;
     LocusNames names;
+    // What the reader found odd but read all the same, as complete message
+    // lines ("fourfold: warning: FILE:LINE: ..."); the run layer shows them.
+    std::vector<std::string> warnings;
 
     // Individual names (VCF samples, dosage columns, the name column of a
     // size table, the first field of a letter file read with names): entry

@@ -11,6 +11,7 @@
 
 #include "core/failure.hpp"
 #include "input/byte_kinds.hpp"
+#include "input/input_failure.hpp"
 
 namespace {
 
@@ -57,6 +58,7 @@ public:
     }
 
     int individual_count() const { return individuals_; }
+    std::int64_t header_line_number() const { return header_line_number_; }
     int column_count() const { return columns_; }
 
 private:
@@ -224,6 +226,12 @@ private:
 
     void add_name_byte(unsigned char b)
     {
+        // A control character would reach the report, a terminal showing
+        // it, or a program cutting the name at a NUL.
+        if (b < 0x20 || b == 0x7F)
+            fail_at(header_line_number_, "the name of locus " + std::to_string(in_name_ ? names_ : names_ + 1) +
+                                             " holds " + describe_byte(b) +
+                                             ", a control character; locus names must be printable");
         if (!in_name_) {
             in_name_ = true;
             ++names_;
@@ -242,9 +250,14 @@ private:
         in_individual_name_ = false;
         if (targets_ != nullptr || individual_names_ == nullptr)
             return;
+        for (const char c : individual_name_)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                fail_line("the individual's name " + quoted(individual_name_) + " holds " +
+                          describe_byte(static_cast<unsigned char>(c)) +
+                          ", a control character; individual names must be printable");
         const auto [earlier, added] = name_lines_.try_emplace(individual_name_, line_number_);
         if (!added)
-            fail_line("the individual name '" + individual_name_ + "' is also on line " +
+            fail_line("the individual name " + quoted(individual_name_) + " is also on line " +
                       std::to_string(earlier->second));
         individual_names_->push_back(individual_name_);
     }
@@ -357,5 +370,5 @@ WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets*
         individual_names->assign(1, std::string());
     GenotypeWalk walk(fd, file_name, targets, with_names, individual_names);
     walk.run();
-    return WalkCounts{walk.individual_count(), walk.column_count()};
+    return WalkCounts{walk.individual_count(), walk.column_count(), walk.header_line_number()};
 }

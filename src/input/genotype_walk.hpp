@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct ReadTargets {
 struct WalkCounts {
     int individual_count = 0;
     int column_count = 0;  // allele symbols per individual
+    std::int64_t header_line = 0;
 };
 
 // With individual_names, the first field of every individual line is the

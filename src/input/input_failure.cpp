@@ -3,20 +3,23 @@
 #include <cstdio>
 
 #include "core/failure.hpp"
+#include "core/shortened.hpp"
 
 void fail_input(const std::string& file, const std::string& problem)
 {
-    throw Failure(exit_status::input_problem, "fourfold: " + file + ": " + problem);
+    throw Failure(exit_status::input_problem, "fourfold: " + shortened(file) + ": " + problem);
 }
 
 void fail_input_line(const std::string& file, std::int64_t line, const std::string& problem)
 {
-    throw Failure(exit_status::input_problem, "fourfold: " + file + ":" + std::to_string(line) + ": " + problem);
+    throw Failure(exit_status::input_problem,
+                  "fourfold: " + shortened(file) + ":" + std::to_string(line) + ": " + problem);
 }
 
 void fail_input_at(const std::string& file, std::string_view place, const std::string& problem)
 {
-    throw Failure(exit_status::input_problem, "fourfold: " + file + ":" + std::string(place) + ": " + problem);
+    throw Failure(exit_status::input_problem,
+                  "fourfold: " + shortened(file) + ":" + std::string(place) + ": " + problem);
 }
 
 std::string quoted(std::string_view text)

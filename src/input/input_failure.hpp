@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-// The refusals of the readers, one line each in the GNU form, status 1:
+// The refusals of the readers, one line each in the GNU form, status 1,
+// the file's name shortened as every message shortens it:
 //   fourfold: FILE: problem
 //   fourfold: FILE:LINE: problem
 //   fourfold: FILE:PLACE: problem     (a VCF site as CHROM:POS)

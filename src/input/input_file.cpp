@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/failure.hpp"
+#include "core/shortened.hpp"
 
 int open_input_file(const std::string& path, const std::string& name, const char* what)
 {
@@ -16,14 +17,14 @@ int open_input_file(const std::string& path, const std::string& name, const char
     if (fd < 0) {
         const int error_number = errno;
         throw Failure(exit_status::input_problem,
-                      "fourfold: " + name + ": cannot open the " + what + ": " + std::strerror(error_number));
+                      "fourfold: " + shortened(name) + ": cannot open the " + what + ": " + std::strerror(error_number));
     }
     struct stat info {};
     if (::fstat(fd, &info) == 0) {
         if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
             ::close(fd);
             throw Failure(exit_status::input_problem,
-                          "fourfold: " + name + ": is not a regular file; give the " + what + " on disk");
+                          "fourfold: " + shortened(name) + ": is not a regular file; give the " + what + " on disk");
         }
     }
     const int flags = ::fcntl(fd, F_GETFL);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "core/failure.hpp"
+#include "core/shortened.hpp"
 #include "input/input_failure.hpp"
 #include "input/text_lines.hpp"
 
@@ -129,7 +130,7 @@ PopulationPlan plan_populations(const GenotypeData& data, const std::string& dat
 {
     if (!data.has_individual_names())
         throw Failure(exit_status::usage,
-                      "fourfold: " + data_file + ": its individuals have no names for the populations file to give");
+                      "fourfold: " + shortened(data_file) + ": its individuals have no names for the populations file to give");
     std::unordered_map<std::string, std::size_t> entry_of;
     std::vector<std::string> order;
     for (std::size_t e = 0; e < file.entries.size(); ++e) {
@@ -158,7 +159,7 @@ PopulationPlan plan_populations(const GenotypeData& data, const std::string& dat
         if (!used[e])
             absent.push_back(file.entries[e].individual);
     if (!absent.empty())
-        plan.warnings.push_back("fourfold: warning: " + file.file_name + ": " + std::to_string(absent.size()) +
+        plan.warnings.push_back("fourfold: warning: " + shortened(file.file_name) + ": " + std::to_string(absent.size()) +
                                 (absent.size() == 1 ? " individual named here is" : " individuals named here are") +
                                 " not in " + data_file + ": " + listed(absent));
     std::vector<std::string> dropped;
@@ -166,7 +167,7 @@ PopulationPlan plan_populations(const GenotypeData& data, const std::string& dat
     if (plan.names.empty())
         fail_input(file.file_name, "names none of the individuals of " + data_file);
     if (!dropped.empty())
-        plan.warnings.push_back("fourfold: warning: " + file.file_name + ": " +
+        plan.warnings.push_back("fourfold: warning: " + shortened(file.file_name) + ": " +
                                 (dropped.size() == 1 ? "population " : "populations ") + listed(dropped) +
                                 (dropped.size() == 1 ? " has" : " have") + " no individual in " + data_file +
                                 " and no report");

@@ -46,8 +46,7 @@ bool TextLines::fill()
             if (errno == EINTR)
                 continue;
             const int error_number = errno;
-            throw Failure(exit_status::input_problem, "fourfold: " + file_name_ + ": cannot read the " + what_ +
-                                                          ": " + std::strerror(error_number));
+            fail_input(file_name_, std::string("cannot read the ") + what_ + ": " + std::strerror(error_number));
         }
         if (got == 0) {
             at_end_ = true;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/failure.hpp"
+#include "core/shortened.hpp"
 
 namespace {
 
@@ -34,19 +35,19 @@ public:
         if (fd < 0) {
             const int error_number = errno;
             throw Failure(exit_status::input_problem,
-                          "fourfold: " + name + ": cannot create the file: " + std::strerror(error_number));
+                          "fourfold: " + shortened(name) + ": cannot create the file: " + std::strerror(error_number));
         }
         struct stat info {};
         if (::fstat(fd, &info) == 0 && FileIdentity{info.st_dev, info.st_ino} == input) {
             ::close(fd);
             throw Failure(exit_status::input_problem,
-                          "fourfold: " + name + ": this is the genotype file; choose another name");
+                          "fourfold: " + shortened(name) + ": this is the genotype file; choose another name");
         }
         if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
             const int error_number = errno;
             ::close(fd);
             throw Failure(exit_status::input_problem,
-                          "fourfold: " + name + ": cannot empty the file: " + std::strerror(error_number));
+                          "fourfold: " + shortened(name) + ": cannot empty the file: " + std::strerror(error_number));
         }
         fd_ = fd;
     }
@@ -97,7 +98,7 @@ private:
         fd_ = -1;
         buffer_.clear();
         throw Failure(exit_status::report_failed,
-                      "fourfold: " + name_ + ": " + what + ": " + std::strerror(error_number));
+                      "fourfold: " + shortened(name_) + ": " + what + ": " + std::strerror(error_number));
     }
 
     std::string name_;
@@ -183,7 +184,7 @@ std::string labels_file_name(const std::string& out) { return out + ".labels.tsv
 void write_converted(const GenotypeData& data, const std::string& out, FileIdentity input)
 {
     if (const std::string problem = letter_file_problem(data); !problem.empty())
-        throw Failure(exit_status::input_problem, "fourfold: " + out + ": cannot write the letter file: " + problem);
+        throw Failure(exit_status::input_problem, "fourfold: " + shortened(out) + ": cannot write the letter file: " + problem);
     {
         PlainFile letters(out, input);
         write_letter_file(data, letters);

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "core/failure.hpp"
+#include "core/shortened.hpp"
 
 std::string population_file_part(std::string_view population)
 {
@@ -29,8 +30,9 @@ std::vector<std::string> population_report_names(const std::string& report, cons
         const auto [earlier, added] = owner.try_emplace(names.back(), p);
         if (!added)
             throw Failure(exit_status::input_problem,
-                          "fourfold: the populations '" + populations[earlier->second] + "' and '" + populations[p] +
-                              "' would both be reported in " + names.back() + "; rename one of them");
+                          "fourfold: the populations '" + shortened(populations[earlier->second]) + "' and '" +
+                              shortened(populations[p]) + "' would both be reported in " + shortened(names.back()) +
+                              "; rename one of them");
     }
     return names;
 }

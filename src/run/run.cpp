@@ -25,6 +25,7 @@
 #include "run/command_line.hpp"
 #include "run/console.hpp"
 #include "run/dialogue.hpp"
+#include "run/process_setup.hpp"
 #include "run/progress_display.hpp"
 #include "run/standard_input_copy.hpp"
 #include "run/table_files.hpp"
@@ -63,6 +64,14 @@ RunTables read_and_census(GenotypeFile& genotype_file, ProgressMeter& meter)
     return tables;
 }
 
+// What the reader found odd but read all the same, on standard error
+// without tearing the progress line.
+void show_warnings(ProgressDisplay& display, const std::vector<std::string>& warnings)
+{
+    for (const std::string& warning : warnings)
+        display.print_line(warning);
+}
+
 void analyse_and_write(RunTables& tables, float alpha, const AnalysisSettings& settings, ReportFile& report)
 {
     analyse(tables, alpha, settings);
@@ -92,6 +101,7 @@ int run_dialogue(Console& console)
 
     // Printed after the last clear of the screen, so that it stays there.
     ProgressDisplay display(meter, true);
+    show_warnings(display, tables.input.warnings);
     if (const auto warning = alpha_warning(answers.alpha, answers.alpha_text))
         display.print_line(*warning);
     display.start();
@@ -99,8 +109,13 @@ int run_dialogue(Console& console)
     return 0;
 }
 
-int run_command_line(const CommandLine& line)
+int run_command_line(const CommandLine& line, const StandardStreams& streams)
 {
+    // Descriptor 1 was closed and now leads to /dev/null: the report would
+    // be lost with status 0.
+    if (line.output == "-" && streams.output_was_closed)
+        throw Failure(exit_status::input_problem,
+                      "fourfold: standard output is closed; give the report a file with -o FILE");
     ProgressMeter meter;
     ProgressDisplay display(meter, !line.quiet);
     if (!line.estimate_alpha)
@@ -118,6 +133,7 @@ int run_command_line(const CommandLine& line)
     }
     GenotypeFile genotype_file(path, line.input);
     RunTables tables = read_and_census(genotype_file, meter);
+    show_warnings(display, tables.input.warnings);
     const AnalysisSettings settings{line.threads, &meter};
 
     // The exact tests and the estimate of alpha work on the unordered
@@ -145,19 +161,22 @@ int run_command_line(const CommandLine& line)
     else
         report.open(line.output, genotype_file.identity());
     report.write(report_header_line(genotype_file.name(), local_time_of(started)));
+    std::unique_ptr<TableFiles> table_files;
+    if (!line.tables.empty()) {
+        const std::tm local = local_time_of(started);
+        table_files = std::make_unique<TableFiles>(
+            line.tables, genotype_file.identity(),
+            TableContext{fourfold_version, genotype_file.name(), alpha, local, local.tm_gmtoff}, line.exact);
+    }
 
     analyse(tables, alpha, settings);
     std::optional<ExactResults> exact;
     if (line.exact)
         exact = exact_tests(unordered, alpha, BootstrapSettings{line.replicates, line.seed}, settings);
-    if (!line.tables.empty()) {
-        const std::tm local = local_time_of(started);
-        TableFiles files(line.tables, TableContext{fourfold_version, genotype_file.name(), alpha, local,
-                                                   local.tm_gmtoff},
-                         line.exact);
-        files.add("all", tables, exact ? &*exact : nullptr, pooled_alpha ? &*pooled_alpha : nullptr);
+    if (table_files) {
+        table_files->add("all", tables, exact ? &*exact : nullptr, pooled_alpha ? &*pooled_alpha : nullptr);
         meter.start_phase("writing the tables", 0);
-        files.save();
+        table_files->save();
     }
     meter.start_phase("writing the report", 0);
     write_report_sections(report, tables, alpha);

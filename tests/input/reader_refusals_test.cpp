@@ -203,6 +203,9 @@ std::vector<Refusal> refusals()
         // Letter files read with names.
         {"letters_duplicate_name", "in.txt", names, "L1\nw1 AABB\nw2 ABCD\n\nw1 AAAA\n",
          "fourfold: {f}:5: the individual name 'w1' is also on line 2"},
+        {"letters_name_with_a_control_byte", "in.txt", names, "L1\nw\x01x AABB\n",
+         "fourfold: {f}:2: the individual's name 'w\\x01x' holds byte 0x01, a control character; individual names "
+         "must be printable"},
         {"letters_name_without_alleles", "in.txt", names, "L1\nw1\nw2 ABCD\n",
          "fourfold: {f}:2: the first individual has 0 allele symbols, but one locus takes 4 (four copies of every "
          "locus)"},
