@@ -83,21 +83,23 @@ void GenotypeFile::inspect_encoding()
     start_ = static_cast<off_t>(start.skipped);
 }
 
-GenotypeData GenotypeFile::read()
+GenotypeData GenotypeFile::read(bool with_names)
 {
     inspect_encoding();
     rewind();
-    const WalkCounts counts = walk_genotype_file(fd_, shown_name_, nullptr);
+    std::vector<std::string> individual_names;
+    const WalkCounts counts = walk_genotype_file(fd_, shown_name_, nullptr, with_names, &individual_names);
 
     GenotypeData data;
     data.individual_count = counts.individual_count;
     data.column_count = counts.column_count;
     data.genotypes = cmatrix(1, counts.individual_count, 1, counts.column_count);
     data.names.assign(1, std::string());
+    data.individual_names = std::move(individual_names);
 
     rewind();
     ReadTargets targets{&data.genotypes, &data.names, data.individual_count, data.column_count};
-    walk_genotype_file(fd_, shown_name_, &targets);
+    walk_genotype_file(fd_, shown_name_, &targets, with_names);
     close();
     data.warnings = header_warnings(data.names, data.column_count, shown_name_, counts.header_line);
     return data;

@@ -33,7 +33,9 @@ public:
 
     // Both passes; the file is closed afterwards. What is odd in the
     // header but read all the same comes back in GenotypeData::warnings.
-    GenotypeData read();
+    // With names, the first field of every individual line is the
+    // individual's name.
+    GenotypeData read(bool with_names = false);
 
 private:
     void inspect_encoding();

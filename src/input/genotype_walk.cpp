@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 #include <unistd.h>
 
 #include "core/failure.hpp"
 #include "input/byte_kinds.hpp"
+#include "input/input_failure.hpp"
 
 namespace {
 
@@ -29,8 +31,10 @@ std::string describe_byte(unsigned char b)
 
 class GenotypeWalk {
 public:
-    GenotypeWalk(int fd, const std::string& file_name, ReadTargets* targets)
-        : fd_(fd), file_name_(file_name), targets_(targets)
+    GenotypeWalk(int fd, const std::string& file_name, ReadTargets* targets, bool with_names,
+                 std::vector<std::string>* individual_names)
+        : fd_(fd), file_name_(file_name), targets_(targets), with_names_(with_names),
+          individual_names_(individual_names)
     {
     }
 
@@ -64,7 +68,8 @@ private:
         for (std::size_t at = 0; at < size; ++at) {
             const unsigned char b = bytes[at];
             ByteKind kind = byte_kinds.of[b];
-            if (kind == ByteKind::symbol && line_ == blank_line && header_seen_ && !after_cr) {
+            if ((kind == ByteKind::symbol || (with_names_ && kind == ByteKind::other)) && line_ == blank_line &&
+                header_seen_ && !after_cr) {
                 const std::size_t taken = take_plain_line(bytes + at, size - at);
                 if (taken != 0) {
                     at += taken - 1;
@@ -83,7 +88,7 @@ private:
             }
             switch (kind) {
             case ByteKind::symbol:
-                if (line_ == individual_line) {
+                if (line_ == individual_line && !in_individual_name_) {
                     add_symbol(b);
                     break;
                 }
@@ -93,6 +98,8 @@ private:
                     start_line();
                 if (line_ == header_line)
                     add_name_byte(b);
+                else if (in_individual_name_)
+                    individual_name_.push_back(static_cast<char>(b));
                 else if (kind == ByteKind::symbol)
                     add_symbol(b);
                 else
@@ -102,6 +109,8 @@ private:
             case ByteKind::blank:
                 if (line_ == header_line)
                     end_name();
+                else if (in_individual_name_)
+                    end_individual_name();
                 break;
             case ByteKind::line_feed:
                 end_line();
@@ -132,6 +141,20 @@ private:
         std::size_t length = static_cast<std::size_t>(lf - line);
         if (length > 0 && line[length - 1] == '\r')
             --length;
+        // A line that begins with the individual's name: the name runs to
+        // the first blank and the symbols follow it. A name holding a
+        // carriage return or a Ctrl-Z is left to the byte-by-byte walk.
+        std::size_t name_length = 0;
+        if (with_names_) {
+            while (name_length < length && !is_blank_byte(line[name_length])) {
+                const ByteKind kind = byte_kinds.of[line[name_length]];
+                if (kind == ByteKind::carriage_return || kind == ByteKind::end_of_data)
+                    return 0;
+                ++name_length;
+            }
+            line += name_length;
+            length -= name_length;
+        }
         std::uint32_t symbols = 0;
         const auto length32 = static_cast<std::uint32_t>(length);
         if (targets_ == nullptr) {
@@ -145,6 +168,10 @@ private:
         }
 
         start_line();
+        if (with_names_) {
+            individual_name_.assign(reinterpret_cast<const char*>(line) - name_length, name_length);
+            end_individual_name();
+        }
         // A chunk is far shorter than INT_MAX bytes, so the count fits.
         symbols_in_line_ = static_cast<int>(symbols);
         if (targets_ != nullptr) {
@@ -172,7 +199,7 @@ private:
         }
         end_line();
         ++line_number_;
-        return static_cast<std::size_t>(lf - line) + 1;
+        return name_length + static_cast<std::size_t>(lf - line) + 1;
     }
 
     void start_line()
@@ -185,6 +212,8 @@ private:
         }
         line_ = individual_line;
         symbols_in_line_ = 0;
+        in_individual_name_ = with_names_;
+        individual_name_.clear();
         if (individuals_ == INT_MAX)
             fail_file("holds more individuals than this program can count");
         ++individuals_;
@@ -215,6 +244,24 @@ private:
 
     void end_name() { in_name_ = false; }
 
+    // The scanning pass keeps the name and refuses one given before.
+    void end_individual_name()
+    {
+        in_individual_name_ = false;
+        if (targets_ != nullptr || individual_names_ == nullptr)
+            return;
+        for (const char c : individual_name_)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                fail_line("the individual's name " + quoted(individual_name_) + " holds " +
+                          describe_byte(static_cast<unsigned char>(c)) +
+                          ", a control character; individual names must be printable");
+        const auto [earlier, added] = name_lines_.try_emplace(individual_name_, line_number_);
+        if (!added)
+            fail_line("the individual name " + quoted(individual_name_) + " is also on line " +
+                      std::to_string(earlier->second));
+        individual_names_->push_back(individual_name_);
+    }
+
     void add_symbol(unsigned char b)
     {
         if (symbols_in_line_ == INT_MAX)
@@ -229,6 +276,8 @@ private:
 
     void end_line()
     {
+        if (in_individual_name_)
+            end_individual_name();
         if (line_ == header_line) {
             end_name();
         } else if (line_ == individual_line) {
@@ -289,6 +338,11 @@ private:
     int fd_;
     const std::string& file_name_;
     ReadTargets* targets_;
+    bool with_names_;
+    std::vector<std::string>* individual_names_;
+    bool in_individual_name_ = false;
+    std::string individual_name_;
+    std::unordered_map<std::string, std::int64_t> name_lines_;
     LineState line_ = blank_line;
     std::int64_t line_number_ = 1;
     std::int64_t header_line_number_ = 0;
@@ -309,9 +363,12 @@ private:
 
 }  // namespace
 
-WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets)
+WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets, bool with_names,
+                              std::vector<std::string>* individual_names)
 {
-    GenotypeWalk walk(fd, file_name, targets);
+    if (with_names && targets == nullptr && individual_names != nullptr)
+        individual_names->assign(1, std::string());
+    GenotypeWalk walk(fd, file_name, targets, with_names, individual_names);
     walk.run();
     return WalkCounts{walk.individual_count(), walk.column_count(), walk.header_line_number()};
 }

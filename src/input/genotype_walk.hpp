@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/offset_containers.hpp"
 #include "core/run_tables.hpp"
@@ -27,4 +28,9 @@ struct WalkCounts {
     std::int64_t header_line = 0;
 };
 
-WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets);
+// With individual_names, the first field of every individual line is the
+// individual's name, not alleles: the scanning pass collects the names there
+// (entry i for individual i, entry 0 unused) and refuses a name given twice;
+// the reading pass only steps over them.
+WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets,
+                              bool with_names = false, std::vector<std::string>* individual_names = nullptr);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/genotype_class.hpp"
+#include "core/symbols.hpp"
 #include "report/iso_date.hpp"
 #include "report/table_cells.hpp"
 
@@ -111,7 +112,7 @@ void append_allele_rows(std::string& text, const std::string& population, const 
         if (symbol == '.')
             append_na(text);
         else
-            text += symbol;
+            text += tables.input.labels.label(static_cast<int>(locus), letter_number(static_cast<unsigned char>(symbol)));
         tab(text);
         append_cell(text, tables.allele_copies[static_cast<std::size_t>(row)]);
         tab(text);

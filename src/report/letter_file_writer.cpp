@@ -1,0 +1,196 @@
+#include "report/letter_file_writer.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/failure.hpp"
+#include "core/shortened.hpp"
+
+namespace {
+
+constexpr std::size_t flush_threshold = 1 << 16;
+
+bool writable_name(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b <= 0x20 || b == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+// A plain file written in blocks; the run's atomic replacement of outputs
+// takes its place once it exists.
+class PlainFile : public TextSink {
+public:
+    PlainFile(const std::string& name, FileIdentity input) : name_(name)
+    {
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            const int error_number = errno;
+            throw Failure(exit_status::input_problem,
+                          "fourfold: " + shortened(name) + ": cannot create the file: " + std::strerror(error_number));
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && FileIdentity{info.st_dev, info.st_ino} == input) {
+            ::close(fd);
+            throw Failure(exit_status::input_problem,
+                          "fourfold: " + shortened(name) + ": this is the genotype file; choose another name");
+        }
+        if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
+            const int error_number = errno;
+            ::close(fd);
+            throw Failure(exit_status::input_problem,
+                          "fourfold: " + shortened(name) + ": cannot empty the file: " + std::strerror(error_number));
+        }
+        fd_ = fd;
+    }
+    ~PlainFile() override
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    PlainFile(const PlainFile&) = delete;
+    PlainFile& operator=(const PlainFile&) = delete;
+
+    void write(std::string_view text) override
+    {
+        buffer_.append(text);
+        if (buffer_.size() >= flush_threshold)
+            flush();
+    }
+
+    void close()
+    {
+        flush();
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0)
+            fail("cannot close the file", errno);
+    }
+
+private:
+    void flush()
+    {
+        std::size_t done = 0;
+        while (done < buffer_.size()) {
+            const ssize_t written = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                fail("cannot write the file", errno);
+            }
+            done += static_cast<std::size_t>(written);
+        }
+        buffer_.clear();
+    }
+
+    [[noreturn]] void fail(const char* what, int error_number)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        buffer_.clear();
+        throw Failure(exit_status::report_failed,
+                      "fourfold: " + shortened(name_) + ": " + what + ": " + std::strerror(error_number));
+    }
+
+    std::string name_;
+    int fd_ = -1;
+    std::string buffer_;
+};
+
+}  // namespace
+
+std::string letter_file_problem(const GenotypeData& data)
+{
+    for (int k = 1; k <= data.locus_count(); ++k)
+        if (!writable_name(data.names[static_cast<std::size_t>(k)]))
+            return "the locus name '" + data.names[static_cast<std::size_t>(k)] +
+                   "' holds a blank or a control byte, which a letter file cannot hold in a name";
+    if (data.has_individual_names())
+        for (int i = 1; i <= data.individual_count; ++i)
+            if (!writable_name(data.individual_names[static_cast<std::size_t>(i)]))
+                return "the individual name '" + data.individual_names[static_cast<std::size_t>(i)] +
+                       "' holds a blank or a control byte, which a letter file cannot hold in a name";
+    for (int k = 1; k <= data.locus_count(); ++k)
+        for (int letter = 0; letter < data.labels.labelled_count(k); ++letter)
+            for (const char c : data.labels.label(k, letter))
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                    return "a label of locus '" + data.names[static_cast<std::size_t>(k)] +
+                           "' holds a control byte, which the labels table cannot hold";
+    return {};
+}
+
+void write_letter_file(const GenotypeData& data, TextSink& out)
+{
+    std::string line;
+    for (int k = 1; k <= data.locus_count(); ++k) {
+        if (k > 1)
+            line += ' ';
+        line += data.names[static_cast<std::size_t>(k)];
+    }
+    line += '\n';
+    out.write(line);
+    const int loci = data.locus_count();
+    for (int i = 1; i <= data.individual_count; ++i) {
+        line.clear();
+        if (data.has_individual_names()) {
+            line += data.individual_names[static_cast<std::size_t>(i)];
+            line += ' ';
+        }
+        const char* row = data.genotypes[i].data();
+        for (int k = 0; k < loci; ++k) {
+            if (k > 0)
+                line += ' ';
+            line.append(row + 4 * static_cast<std::ptrdiff_t>(k), 4);
+        }
+        if (data.column_count > 4 * loci) {
+            line += ' ';
+            line.append(row + 4 * static_cast<std::ptrdiff_t>(loci),
+                        static_cast<std::size_t>(data.column_count - 4 * loci));
+        }
+        line += '\n';
+        out.write(line);
+    }
+}
+
+void write_labels_table(const GenotypeData& data, TextSink& out)
+{
+    out.write("locus\tallele\tlabel\n");
+    std::string line;
+    for (int k = 1; k <= data.locus_count(); ++k) {
+        const int labelled = data.labels.labelled_count(k);
+        for (int letter = 0; letter < labelled; ++letter) {
+            line = data.names[static_cast<std::size_t>(k)];
+            line += '\t';
+            line += letter_text(letter);
+            line += '\t';
+            line += data.labels.label(k, letter);
+            line += '\n';
+            out.write(line);
+        }
+    }
+}
+
+std::string labels_file_name(const std::string& out) { return out + ".labels.tsv"; }
+
+void write_converted(const GenotypeData& data, const std::string& out, FileIdentity input)
+{
+    if (const std::string problem = letter_file_problem(data); !problem.empty())
+        throw Failure(exit_status::input_problem, "fourfold: " + shortened(out) + ": cannot write the letter file: " + problem);
+    {
+        PlainFile letters(out, input);
+        write_letter_file(data, letters);
+        letters.close();
+    }
+    PlainFile labels(labels_file_name(out), input);
+    write_labels_table(data, labels);
+    labels.close();
+}
