@@ -53,7 +53,10 @@ void append_header(std::string& out, const PageContext& context, std::span<const
     out += "</td></tr><tr><th>program</th><td>fourfold ";
     append_escaped(out, context.program_version);
     out += "</td></tr><tr><th>alpha</th><td>";
-    append_cell(out, context.alpha);
+    if (context.alpha)
+        append_cell(out, *context.alpha);
+    else
+        out += "estimated for each population";
     out += " (the double-reduction coefficient of the chromatid model Cd)</td></tr></tbody></table>";
 
     bool estimates = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -17,7 +18,9 @@
 struct PageContext {
     std::string program_version;
     std::string input_name;
-    float alpha = 0.0f;  // the alpha the analysis used
+    // The alpha the analysis used; none where each population was analysed
+    // at its own estimate.
+    std::optional<float> alpha;
     std::tm local_time{};
     long utc_offset_seconds = 0;
 };

@@ -87,7 +87,10 @@ void append_counts(std::string& line, const FloatMatrix& counts, int locus)
 std::string table_comment_line(const TableContext& context)
 {
     std::string line = "# fourfold " + context.program_version + "; input=" + context.input_name + "; alpha=";
-    append_cell(line, context.alpha);
+    if (context.alpha)
+        append_cell(line, *context.alpha);
+    else
+        line += "estimated-per-population";
     return line + "; date=" + iso_8601(context.local_time, context.utc_offset_seconds) + "\n";
 }
 

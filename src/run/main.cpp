@@ -28,6 +28,8 @@ int run(const std::vector<std::string>& arguments, const StandardStreams& stream
         return std::fflush(stdout) == 0 ? exit_status::complete : exit_status::report_failed;
     case CommandLine::Action::analyse:
         return run_command_line(line, streams);
+    case CommandLine::Action::convert:
+        return run_convert(line);
     }
     return exit_status::complete;
 }

@@ -14,3 +14,7 @@ int run_dialogue(Console& console);
 // No dialogue: everything comes from the command line. A report bound for
 // standard output is refused when descriptor 1 was closed at the start.
 int run_command_line(const CommandLine& line, const StandardStreams& streams);
+
+// fourfold convert IN -o OUT: the letter file (and its labels table) the
+// reader makes of IN.
+int run_convert(const CommandLine& line);

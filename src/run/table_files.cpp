@@ -4,13 +4,12 @@ TableFiles::Table::Table(const std::string& name, FileIdentity input) : file("ta
 
 TableFiles::TableFiles(const std::string& prefix, FileIdentity input, const TableContext& context,
                        bool with_exact_tests)
-    : alleles_(prefix + ".alleles.tsv", input), loci_(prefix + ".loci.tsv", input),
+    : context_(context), alleles_(prefix + ".alleles.tsv", input), loci_(prefix + ".loci.tsv", input),
       summary_(prefix + ".summary.tsv", input)
 {
-    const std::string comment = table_comment_line(context);
-    alleles_.text = comment + allele_table_header();
-    loci_.text = comment + locus_table_header(with_exact_tests);
-    summary_.text = comment + summary_table_header();
+    alleles_.text = allele_table_header();
+    loci_.text = locus_table_header(with_exact_tests);
+    summary_.text = summary_table_header();
 }
 
 void TableFiles::add(const std::string& population, const RunTables& tables, const ExactResults* exact,
@@ -23,7 +22,9 @@ void TableFiles::add(const std::string& population, const RunTables& tables, con
 
 void TableFiles::save()
 {
+    const std::string comment = table_comment_line(context_);
     for (Table* table : {&alleles_, &loci_, &summary_}) {
+        table->file.write(comment);
         table->file.write(table->text);
         table->file.finish();
     }

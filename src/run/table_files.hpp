@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/file_identity.hpp"
@@ -17,6 +18,10 @@ class TableFiles {
 public:
     TableFiles(const std::string& prefix, FileIdentity input, const TableContext& context, bool with_exact_tests);
 
+    // The alpha the comment line names, once it is known (an estimate is
+    // made after the files are prepared).
+    void set_alpha(std::optional<float> alpha) { context_.alpha = alpha; }
+
     // The exact tests and the pooled alpha, where the run made them.
     void add(const std::string& population, const RunTables& tables, const ExactResults* exact = nullptr,
              const AlphaEstimate* pooled_alpha = nullptr);
@@ -29,6 +34,7 @@ private:
         OutputFile file;
         std::string text;
     };
+    TableContext context_;
     Table alleles_;
     Table loci_;
     Table summary_;
