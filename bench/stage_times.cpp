@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     const auto start = Clock::now();
     GenotypeFile file(argv[1]);
     RunTables tables;
-    tables.input = file.read(threads);
+    tables.input = file.read(false, threads);
     take_allele_census(tables);
     const auto read = Clock::now();
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/allele_labels.hpp"
 #include "core/genotype_class.hpp"
 #include "core/offset_containers.hpp"
 
@@ -42,13 +43,34 @@ using LocusNames = std::vector<std::string>;
 // The genotypes of a run as the reader leaves them: matrix row i is
 // the i-th individual, columns 4k-3 to 4k copies 1 to 4 of locus k; 1 to 3
 // columns past the last whole locus belong to no locus.
+//
+// Besides the matrix, what the input says of its individuals and alleles.
+// Each part moves with the data at the cost of a few pointers.
 struct GenotypeData {
     int individual_count = 0;
     int column_count = 0;
     CharMatrix genotypes;
     LocusNames names;
+    // What the reader found odd but read all the same, as complete message
+    // lines ("fourfold: warning: FILE:LINE: ..."); the run layer shows them.
+    std::vector<std::string> warnings;
+
+    // Individual names (VCF samples, dosage columns, the name column of a
+    // size table, the first field of a letter file read with names): entry
+    // i for individual i, entry 0 unused. Empty when the input names none.
+    std::vector<std::string> individual_names;
+    // The population of each individual, where the table itself has a
+    // population column: entry i for individual i, entry 0 unused. Empty
+    // otherwise.
+    std::vector<std::string> populations;
+    // The original label of each letter of each locus.
+    AlleleLabels labels;
+    // Genotypes of another ploidy read as missing, when the user asked for
+    // that instead of a refusal.
+    std::int64_t other_ploidy_missing = 0;
 
     int locus_count() const { return column_count / 4; }
+    bool has_individual_names() const { return !individual_names.empty(); }
 };
 
 // One model's goodness of fit at one locus.

@@ -7,9 +7,20 @@
 #include <unistd.h>
 
 #include "core/failure.hpp"
+#include "core/shortened.hpp"
 #include "input/genotype_walk.hpp"
+#include "input/header_warnings.hpp"
+#include "input/text_encoding.hpp"
 
-GenotypeFile::GenotypeFile(const std::string& path, std::string name) : name_(std::move(name))
+namespace {
+
+// Enough of the file to see how it begins: a mark and a first line's worth.
+constexpr std::size_t inspected_bytes = 4096;
+
+}  // namespace
+
+GenotypeFile::GenotypeFile(const std::string& path, std::string name)
+    : name_(std::move(name)), shown_name_(shortened(name_))
 {
     // Opened without waiting, so that a named pipe with no writer is
     // refused below instead of blocking the program.
@@ -17,7 +28,7 @@ GenotypeFile::GenotypeFile(const std::string& path, std::string name) : name_(st
     if (fd_ < 0) {
         const int error_number = errno;
         throw Failure(exit_status::input_problem,
-                      "fourfold: " + name_ + ": cannot open the genotype file: " + std::strerror(error_number));
+                      "fourfold: " + shown_name_ + ": cannot open the genotype file: " + std::strerror(error_number));
     }
     struct stat info {};
     if (::fstat(fd_, &info) == 0) {
@@ -28,7 +39,7 @@ GenotypeFile::GenotypeFile(const std::string& path, std::string name) : name_(st
         if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
             close();
             throw Failure(exit_status::input_problem,
-                          "fourfold: " + name_ + ": is not a regular file; give the genotype file on disk");
+                          "fourfold: " + shown_name_ + ": is not a regular file; give the genotype file on disk");
         }
     }
     const int flags = ::fcntl(fd_, F_GETFL);
@@ -47,29 +58,50 @@ void GenotypeFile::close()
 
 void GenotypeFile::rewind() const
 {
-    if (::lseek(fd_, 0, SEEK_SET) != 0) {
+    if (::lseek(fd_, start_, SEEK_SET) != start_) {
         const int error_number = errno;
-        throw Failure(exit_status::input_problem, "fourfold: " + name_ +
+        throw Failure(exit_status::input_problem, "fourfold: " + shown_name_ +
                                                       ": cannot be read twice (it is read once to check it and "
                                                       "once to load it): " +
                                                       std::strerror(error_number));
     }
 }
 
-GenotypeData GenotypeFile::read(int threads)
+void GenotypeFile::inspect_encoding()
 {
+    unsigned char first[inspected_bytes];
+    ssize_t got;
+    do {
+        got = ::pread(fd_, first, sizeof first, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0)
+        return;  // an empty file, or one that cannot be read: the walk names it
+    const TextStart start = inspect_text_start(first, static_cast<std::size_t>(got));
+    if (!start.refused.empty())
+        throw Failure(exit_status::input_problem, "fourfold: " + shown_name_ + ": is " + start.refused +
+                                                      "; save it as plain text (ASCII or UTF-8)");
+    start_ = static_cast<off_t>(start.skipped);
+}
+
+GenotypeData GenotypeFile::read(bool with_names, int threads)
+{
+    inspect_encoding();
     rewind();
-    const WalkCounts counts = walk_genotype_file(fd_, name_, nullptr, WalkShape{threads});
+    std::vector<std::string> individual_names;
+    const WalkCounts counts =
+        walk_genotype_file(fd_, shown_name_, nullptr, with_names, &individual_names, WalkShape{threads});
 
     GenotypeData data;
     data.individual_count = counts.individual_count;
     data.column_count = counts.column_count;
     data.genotypes = cmatrix(1, counts.individual_count, 1, counts.column_count);
     data.names.assign(1, std::string());
+    data.individual_names = std::move(individual_names);
 
     rewind();
     ReadTargets targets{&data.genotypes, &data.names, data.individual_count, data.column_count};
-    walk_genotype_file(fd_, name_, &targets, WalkShape{threads});
+    walk_genotype_file(fd_, shown_name_, &targets, with_names, nullptr, WalkShape{threads});
     close();
+    data.warnings = header_warnings(data.names, data.column_count, shown_name_, counts.header_line);
     return data;
 }

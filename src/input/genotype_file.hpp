@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 #include "core/file_identity.hpp"
 #include "core/run_tables.hpp"
@@ -8,7 +9,9 @@
 // The genotype file: a header line of locus names, then one line per
 // individual with four allele symbols per locus (letters, case significant,
 // and '.' for a copy not scored), with or without whitespace between them.
-// Blank lines are ignored anywhere.
+// Blank lines are ignored anywhere. The file is plain text, ASCII or UTF-8
+// (a UTF-8 byte-order mark is passed over); UTF-16 and UTF-32 are refused
+// by name.
 //
 // It is read twice: a scanning pass that checks and counts it before any
 // table exists, and a reading pass that loads it into the tables the counts
@@ -28,15 +31,21 @@ public:
     const std::string& name() const { return name_; }
     FileIdentity identity() const { return identity_; }
 
-    // Both passes; the file is closed afterwards.
+    // Both passes; the file is closed afterwards. What is odd in the
+    // header but read all the same comes back in GenotypeData::warnings.
+    // With names, the first field of every individual line is the
+    // individual's name.
     // The lines are swept on up to `threads` threads.
-    GenotypeData read(int threads = 1);
+    GenotypeData read(bool with_names = false, int threads = 1);
 
 private:
+    void inspect_encoding();
     void rewind() const;
     void close();
 
-    std::string name_;  // as the user gave it; printed in the report header
+    std::string name_;        // as the user gave it; printed in the report header
+    std::string shown_name_;  // as messages quote it
     int fd_ = -1;
+    off_t start_ = 0;         // past a byte-order mark
     FileIdentity identity_;
 };

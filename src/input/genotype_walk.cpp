@@ -1,22 +1,25 @@
 #include "input/genotype_walk.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string.h>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 #include <unistd.h>
 
 #include "core/failure.hpp"
 #include "core/parallel.hpp"
 #include "input/byte_kinds.hpp"
+#include "input/input_failure.hpp"
 #include "input/plain_lines.hpp"
 
 namespace {
+
 
 // Blocks are swept in chunks of lines of about this many bytes.
 constexpr std::size_t bytes_per_sweep_chunk = std::size_t{1} << 18;
@@ -27,19 +30,47 @@ constexpr std::size_t bytes_per_copy_chunk = std::size_t{1} << 18;
 // One line of a block, ended by a line feed: where it starts, its bytes
 // without the line end (a carriage return before the line feed is not
 // counted), where the next line starts, and what the sweep told of it.
+// With individual names, the name is the line's first field (it must
+// start the line), and the sweep covers the rest.
 struct BlockLine {
     std::size_t start;
     std::size_t length;
     std::size_t next;
+    std::size_t name_length;
     LineSweep sweep;
 };
+
+// The sweep of one line, with the individual's name in front where the file
+// has names: a name holding a carriage return or a Ctrl-Z, or a line that
+// does not start with one, is left to the byte walk.
+void sweep_one(const unsigned char* bytes, BlockLine& line, bool with_names)
+{
+    const unsigned char* text = bytes + line.start;
+    std::size_t name = 0;
+    if (with_names) {
+        while (name < line.length && !is_blank_byte(text[name])) {
+            const ByteKind kind = byte_kinds.of[text[name]];
+            if (kind == ByteKind::carriage_return || kind == ByteKind::end_of_data) {
+                line.sweep = LineSweep{};
+                return;
+            }
+            ++name;
+        }
+        if (name == 0) {
+            line.sweep = LineSweep{};
+            return;
+        }
+    }
+    line.name_length = name;
+    line.sweep = sweep_line(text + name, line.length - name, nullptr);
+}
 
 // Every line of bytes[0..size) that a line feed ends: the line ends found
 // in one run over the block, then the lines swept on up to `threads`
 // threads, in chunks of about the same number of bytes. Returns where the
 // bytes after the last line feed start.
 std::size_t sweep_block(const unsigned char* bytes, std::size_t size, int threads, std::size_t smallest_shared_block,
-                        std::vector<BlockLine>& lines)
+                        bool with_names, std::vector<BlockLine>& lines)
 {
     lines.clear();
     for (std::size_t from = 0; from < size;) {
@@ -50,7 +81,7 @@ std::size_t sweep_block(const unsigned char* bytes, std::size_t size, int thread
         std::size_t length = end - from;
         if (length > 0 && bytes[end - 1] == '\r')
             --length;
-        lines.push_back(BlockLine{from, length, end + 1, LineSweep{}});
+        lines.push_back(BlockLine{from, length, end + 1, 0, LineSweep{}});
         from = end + 1;
     }
     if (lines.empty())
@@ -60,10 +91,8 @@ std::size_t sweep_block(const unsigned char* bytes, std::size_t size, int thread
         1, static_cast<std::int64_t>(lines.size() * bytes_per_sweep_chunk / std::max<std::size_t>(ended, 1)));
     for_each_chunk(ended < smallest_shared_block ? 1 : threads, static_cast<std::int64_t>(lines.size()), chunk,
                    [&](std::int64_t first, std::int64_t end) {
-                       for (std::int64_t k = first; k < end; ++k) {
-                           BlockLine& line = lines[static_cast<std::size_t>(k)];
-                           line.sweep = sweep_line(bytes + line.start, line.length, nullptr);
-                       }
+                       for (std::int64_t k = first; k < end; ++k)
+                           sweep_one(bytes, lines[static_cast<std::size_t>(k)], with_names);
                    });
     return ended;
 }
@@ -82,8 +111,10 @@ std::string describe_byte(unsigned char b)
 
 class GenotypeWalk {
 public:
-    GenotypeWalk(int fd, const std::string& file_name, ReadTargets* targets, const WalkShape& shape)
-        : fd_(fd), file_name_(file_name), targets_(targets), threads_(usable_threads(shape.threads)),
+    GenotypeWalk(int fd, const std::string& file_name, ReadTargets* targets, bool with_names,
+                 std::vector<std::string>* individual_names, const WalkShape& shape)
+        : fd_(fd), file_name_(file_name), targets_(targets), with_names_(with_names),
+          individual_names_(individual_names), threads_(usable_threads(shape.threads)),
           block_bytes_(std::max<std::size_t>(shape.block_bytes, 1)), smallest_shared_block_(shape.smallest_shared_block)
     {
     }
@@ -107,7 +138,7 @@ public:
             if (got == 0)
                 break;
             const std::size_t size = held + static_cast<std::size_t>(got);
-            const std::size_t ended = sweep_block(block.data(), size, threads_, smallest_shared_block_, lines);
+            const std::size_t ended = sweep_block(block.data(), size, threads_, smallest_shared_block_, with_names_, lines);
             if (!take_lines(block.data(), lines)) {
                 // A Ctrl-Z ended the data.
                 held = 0;
@@ -155,7 +186,7 @@ public:
                 std::jthread reader;
                 if (!at_end)
                     reader = std::jthread([&] { got = read_full(next, held, &error_number); });
-                sweep_block(block.data(), ended, threads_, smallest_shared_block_, lines);
+                sweep_block(block.data(), ended, threads_, smallest_shared_block_, with_names_, lines);
                 going = take_lines(block.data(), lines);
             }
             if (error_number != 0)
@@ -200,6 +231,7 @@ public:
     }
 
     int individual_count() const { return individuals_; }
+    std::int64_t header_line_number() const { return header_line_number_; }
     int column_count() const { return columns_; }
 
 private:
@@ -214,7 +246,7 @@ private:
         for (std::size_t k = 0; k < lines.size() && going; ++k) {
             const BlockLine& line = lines[k];
             if (line.sweep.plain && line.sweep.symbols > 0 && line_ == blank_line && header_seen_ && !after_cr_)
-                take_plain_line(k, line);
+                take_plain_line(block, k, line);
             else
                 going = take(block + line.start, line.next - line.start);
         }
@@ -229,7 +261,8 @@ private:
                                for (std::int64_t c = first; c < end; ++c) {
                                    const RowCopy& copy = copies_[static_cast<std::size_t>(c)];
                                    const BlockLine& line = lines[copy.line];
-                                   copier.copy(block + line.start, line.length, line.sweep.symbols, copy.row);
+                                   copier.copy(block + line.start + line.name_length, line.length - line.name_length,
+                                               line.sweep.symbols, copy.row);
                                }
                            });
         }
@@ -255,7 +288,7 @@ private:
             }
             switch (kind) {
             case ByteKind::symbol:
-                if (line_ == individual_line) {
+                if (line_ == individual_line && !in_individual_name_) {
                     add_symbol(b);
                     break;
                 }
@@ -265,6 +298,8 @@ private:
                     start_line();
                 if (line_ == header_line)
                     add_name_byte(b);
+                else if (in_individual_name_)
+                    individual_name_.push_back(static_cast<char>(b));
                 else if (kind == ByteKind::symbol)
                     add_symbol(b);
                 else
@@ -274,6 +309,8 @@ private:
             case ByteKind::blank:
                 if (line_ == header_line)
                     end_name();
+                else if (in_individual_name_)
+                    end_individual_name();
                 break;
             case ByteKind::line_feed:
                 end_line();
@@ -289,11 +326,16 @@ private:
     }
 
     // A plain line of symbols and blanks, with at least one symbol, met where
-    // a line starts after the header: the effect is the one the byte walk
-    // would have, the symbols themselves copied later (take_lines).
-    void take_plain_line(std::size_t k, const BlockLine& line)
+    // a line starts after the header (with names, behind the individual's
+    // name): the effect is the one the byte walk would have, the symbols
+    // themselves copied later (take_lines).
+    void take_plain_line(const unsigned char* block, std::size_t k, const BlockLine& line)
     {
         start_line();
+        if (with_names_) {
+            individual_name_.assign(reinterpret_cast<const char*>(block) + line.start, line.name_length);
+            end_individual_name();
+        }
         if (line.sweep.symbols > static_cast<std::uint32_t>(INT_MAX))
             fail_line("holds more allele symbols than this program can count");
         symbols_in_line_ = static_cast<int>(line.sweep.symbols);
@@ -316,6 +358,8 @@ private:
         }
         line_ = individual_line;
         symbols_in_line_ = 0;
+        in_individual_name_ = with_names_;
+        individual_name_.clear();
         if (individuals_ == INT_MAX)
             fail_file("holds more individuals than this program can count");
         ++individuals_;
@@ -328,6 +372,12 @@ private:
 
     void add_name_byte(unsigned char b)
     {
+        // A control character would reach the report, a terminal showing
+        // it, or a program cutting the name at a NUL.
+        if (b < 0x20 || b == 0x7F)
+            fail_at(header_line_number_, "the name of locus " + std::to_string(in_name_ ? names_ : names_ + 1) +
+                                             " holds " + describe_byte(b) +
+                                             ", a control character; locus names must be printable");
         if (!in_name_) {
             in_name_ = true;
             ++names_;
@@ -339,6 +389,24 @@ private:
     }
 
     void end_name() { in_name_ = false; }
+
+    // The scanning pass keeps the name and refuses one given before.
+    void end_individual_name()
+    {
+        in_individual_name_ = false;
+        if (targets_ != nullptr || individual_names_ == nullptr)
+            return;
+        for (const char c : individual_name_)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                fail_line("the individual's name " + quoted(individual_name_) + " holds " +
+                          describe_byte(static_cast<unsigned char>(c)) +
+                          ", a control character; individual names must be printable");
+        const auto [earlier, added] = name_lines_.try_emplace(individual_name_, line_number_);
+        if (!added)
+            fail_line("the individual name " + quoted(individual_name_) + " is also on line " +
+                      std::to_string(earlier->second));
+        individual_names_->push_back(individual_name_);
+    }
 
     void add_symbol(unsigned char b)
     {
@@ -354,6 +422,8 @@ private:
 
     void end_line()
     {
+        if (in_individual_name_)
+            end_individual_name();
         if (line_ == header_line) {
             end_name();
         } else if (line_ == individual_line) {
@@ -411,20 +481,24 @@ private:
 
     enum LineState { blank_line, header_line, individual_line };
 
+    int fd_;
+    const std::string& file_name_;
+    ReadTargets* targets_;
+    bool with_names_;
+    std::vector<std::string>* individual_names_;
     // A plain line of the reading pass and the row its symbols go to.
     struct RowCopy {
         std::size_t line;
         char* row;
     };
-
-    int fd_;
-    const std::string& file_name_;
-    ReadTargets* targets_;
     int threads_;
     std::size_t block_bytes_;
     std::size_t smallest_shared_block_;
     bool after_cr_ = false;
     std::vector<RowCopy> copies_;
+    bool in_individual_name_ = false;
+    std::string individual_name_;
+    std::unordered_map<std::string, std::int64_t> name_lines_;
     LineState line_ = blank_line;
     std::int64_t line_number_ = 1;
     std::int64_t header_line_number_ = 0;
@@ -439,9 +513,12 @@ private:
 
 }  // namespace
 
-WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets, const WalkShape& shape)
+WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets, bool with_names,
+                              std::vector<std::string>* individual_names, const WalkShape& shape)
 {
-    GenotypeWalk walk(fd, file_name, targets, shape);
+    if (with_names && targets == nullptr && individual_names != nullptr)
+        individual_names->assign(1, std::string());
+    GenotypeWalk walk(fd, file_name, targets, with_names, individual_names, shape);
     walk.run();
-    return WalkCounts{walk.individual_count(), walk.column_count()};
+    return WalkCounts{walk.individual_count(), walk.column_count(), walk.header_line_number()};
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/offset_containers.hpp"
 #include "core/run_tables.hpp"
@@ -24,14 +26,20 @@ struct ReadTargets {
 struct WalkCounts {
     int individual_count = 0;
     int column_count = 0;  // allele symbols per individual
+    std::int64_t header_line = 0;
 };
 
-// How the walk goes over the file: it reads blocks of block_bytes (a line
-// longer than a block widens it: large enough that the lines of a block
-// keep every thread busy, small enough to add little to a run's memory),
-// and sweeps their lines, and copies them into their rows, on up to
-// `threads` threads, the blocks of fewer than smallest_shared_block bytes on
-// one. The outcome is the same for any shape.
+// With individual_names, the first field of every individual line is the
+// individual's name, not alleles: the scanning pass collects the names there
+// (entry i for individual i, entry 0 unused) and refuses a name given twice;
+// the reading pass only steps over them.
+//
+// The walk reads blocks of block_bytes (a line longer than a block widens
+// it: large enough that the lines of a block keep every thread busy, small
+// enough to add little to a run's memory), and sweeps their lines, and
+// copies them into their rows, on up to `threads` threads, the blocks of
+// fewer than smallest_shared_block bytes on one. The outcome is the same for
+// any shape.
 struct WalkShape {
     int threads = 1;
     std::size_t block_bytes = std::size_t{1} << 24;
@@ -39,4 +47,5 @@ struct WalkShape {
 };
 
 WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets,
+                              bool with_names = false, std::vector<std::string>* individual_names = nullptr,
                               const WalkShape& shape = {});

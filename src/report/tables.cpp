@@ -1,11 +1,12 @@
 #include "report/tables.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <utility>
 
 #include "core/genotype_class.hpp"
+#include "core/symbols.hpp"
+#include "report/iso_date.hpp"
 #include "report/table_cells.hpp"
 
 namespace {
@@ -85,17 +86,12 @@ void append_counts(std::string& line, const FloatMatrix& counts, int locus)
 
 std::string table_comment_line(const TableContext& context)
 {
-    const std::tm& t = context.local_time;
-    const long offset_minutes = (context.utc_offset_seconds < 0 ? -context.utc_offset_seconds
-                                                                : context.utc_offset_seconds) /
-                                60;
-    char date[64];
-    std::snprintf(date, sizeof date, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", t.tm_year + 1900, t.tm_mon + 1,
-                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, context.utc_offset_seconds < 0 ? '-' : '+',
-                  offset_minutes / 60, offset_minutes % 60);
     std::string line = "# fourfold " + context.program_version + "; input=" + context.input_name + "; alpha=";
-    append_cell(line, context.alpha);
-    return line + "; date=" + date + "\n";
+    if (context.alpha)
+        append_cell(line, *context.alpha);
+    else
+        line += "estimated-per-population";
+    return line + "; date=" + iso_8601(context.local_time, context.utc_offset_seconds) + "\n";
 }
 
 std::string allele_table_header()
@@ -119,7 +115,7 @@ void append_allele_rows(std::string& text, const std::string& population, const 
         if (symbol == '.')
             append_na(text);
         else
-            text += symbol;
+            text += tables.input.labels.label(static_cast<int>(locus), letter_number(static_cast<unsigned char>(symbol)));
         tab(text);
         append_cell(text, tables.allele_copies[static_cast<std::size_t>(row)]);
         tab(text);

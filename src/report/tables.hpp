@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "core/run_tables.hpp"
@@ -11,13 +12,16 @@
 // ends with a final one, NA for undefined values, numbers in their shortest
 // exact form. Each begins with one comment line:
 //   # fourfold VERSION; input=NAME; alpha=X; date=YYYY-MM-DDTHH:MM:SS+HH:MM
+// (alpha=estimated-per-population where each population has its own).
 // Rows are appended to a text held by the caller; a run with populations
 // appends the rows of each population in turn under one header.
 
 struct TableContext {
     std::string program_version;
     std::string input_name;
-    float alpha = 0.0f;
+    // The alpha of the analysis; none where each population was analysed at
+    // its own estimate (the comment then says so).
+    std::optional<float> alpha;
     std::tm local_time{};
     long utc_offset_seconds = 0;
 };

@@ -50,12 +50,19 @@ std::uint64_t parse_seed(const std::string& text)
 
 }  // namespace
 
-CommandLine parse_command_line(const std::vector<std::string>& arguments)
+CommandLine parse_command_line(const std::vector<std::string>& given)
 {
     CommandLine line;
-    if (arguments.empty())
+    if (given.empty())
         return line;
     line.action = CommandLine::Action::analyse;
+    std::vector<std::string> arguments = given;
+    if (arguments.front() == "convert") {
+        line.action = CommandLine::Action::convert;
+        arguments.erase(arguments.begin());
+    }
+    // The options that mean nothing to convert, which only reads.
+    std::vector<std::string> analysis_options;
     line.alpha = default_alpha;
     line.threads = available_processors();
 
@@ -120,7 +127,46 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
         const OptionSpec* spec = spec_of(code);
         const std::string_view name = spec != nullptr ? spec->long_name : "";
         const std::string value = optarg != nullptr ? optarg : "";
-        if (name == "alpha") {
+        for (const char* analysis : {"alpha", "tables", "html", "exact", "replicates", "seed", "populations",
+                                     "unassigned"})
+            if (name == analysis)
+                analysis_options.push_back(std::string("--") + analysis);
+        if (name == "format") {
+            const auto format = format_named(value);
+            if (!format)
+                usage_error("--format is letters, vcf, dosage or sizes, not '" + value + "'");
+            line.reader.format = format;
+        } else if (name == "names") {
+            line.reader.names = true;
+        } else if (name == "populations") {
+            if (value.empty())
+                usage_error("--populations needs a file name");
+            line.reader.populations_file = value;
+        } else if (name == "unassigned") {
+            if (value != "skip")
+                usage_error("--unassigned takes the word skip, not '" + value + "'");
+            line.reader.skip_unassigned = true;
+        } else if (name == "pop-column") {
+            if (value.empty())
+                usage_error("--pop-column needs a column name");
+            line.reader.pop_column = value;
+        } else if (name == "ignore-columns") {
+            line.reader.ignore_columns = split_column_list(value);
+            if (line.reader.ignore_columns.empty())
+                usage_error("--ignore-columns needs column names separated by commas");
+        } else if (name == "partial") {
+            if (value != "missing")
+                usage_error("--partial takes the word missing, not '" + value + "'");
+            line.reader.partial_missing = true;
+        } else if (name == "other-ploidy") {
+            if (value != "missing")
+                usage_error("--other-ploidy takes the word missing, not '" + value + "'");
+            line.reader.other_ploidy_missing = true;
+        } else if (name == "labels") {
+            if (value.empty())
+                usage_error("--labels needs a file name");
+            line.reader.labels_file = value;
+        } else if (name == "alpha") {
             if (value == "estimate") {
                 line.estimate_alpha = true;
                 line.alpha_text = value;
@@ -136,12 +182,17 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             if (value.empty())
                 usage_error("--output needs a file name");
             line.output = value;
+            line.output_given = true;
         } else if (name == "tables") {
             if (value.empty())
                 usage_error("--tables needs a prefix for the table files");
             if (value == "-")
                 usage_error("--tables writes three files and cannot go to standard output; give a prefix");
             line.tables = value;
+        } else if (name == "html") {
+            if (value.empty() || value == "-")
+                usage_error("--html needs a file name for the page");
+            line.html = value;
         } else if (name == "threads") {
             line.threads = parse_threads(value);
         } else if (name == "exact") {
@@ -158,21 +209,33 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
             line.action = CommandLine::Action::version;
         }
     }
-    if (line.action != CommandLine::Action::analyse)
+    if (line.action == CommandLine::Action::help || line.action == CommandLine::Action::version)
         return line;
+    const bool converting = line.action == CommandLine::Action::convert;
 
     // getopt_long has moved the operands behind the options.
     std::vector<std::string> inputs(argv.begin() + optind, argv.begin() + argc);
+    if (converting && !analysis_options.empty())
+        usage_error(analysis_options.front() + " has no meaning for convert, which only reads and writes the "
+                                               "genotypes");
     if (line.exact && line.tables.empty())
         usage_error("--exact writes its results to the tables: give --tables PREFIX too");
     if (inputs.empty())
         usage_error("no genotype file given (a file name, or - for standard input)");
     if (inputs.size() > 1)
         usage_error("one genotype file at a time, but '" + inputs[0] + "' and '" + inputs[1] +
-                    "' were given (the report goes after -o)");
+                    "' were given (" + (converting ? "the letter file" : "the report") + " goes after -o)");
     line.input = inputs[0];
     if (line.input.empty())
         usage_error("the genotype file's name is empty");
+    if (converting && (!line.output_given || line.output == "-"))
+        usage_error("convert writes a letter file and its labels table: give the letter file with -o FILE");
+    const bool populations = !line.reader.populations_file.empty() || !line.reader.pop_column.empty();
+    if (populations && !converting && (!line.output_given || line.output == "-"))
+        usage_error("with populations every population gets a report of its own: give -o NAME (NAME.POP.report)");
+    const std::string problem = reader_options_problem(line.reader, resolved_format(line.input, line.reader));
+    if (!problem.empty())
+        usage_error(problem);
     return line;
 }
 

@@ -6,12 +6,17 @@
 #include <unistd.h>
 
 #include "core/failure.hpp"
+#include "core/termination_cleanup.hpp"
 
 namespace {
 
 constexpr char clear_sequence[] = "\033[H\033[2J";
+// What an editor on another system may put before the first answer of a
+// file of answers: the UTF-8 byte-order mark.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
-bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+// Whitespace within a line; a line end is not one of them.
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 
 void write_all(int fd, std::string_view text)
 {
@@ -26,17 +31,70 @@ void write_all(int fd, std::string_view text)
     }
 }
 
-// The terminal's settings while a key is read raw, so that an interrupt
-// (Ctrl-C still works) leaves the terminal as the user had it.
+// The terminal's settings while a key is read raw: as the user had them,
+// and as the key read wants them. The signal handlers below reach them, so
+// they live here rather than in the Console, which is why they are globals.
 struct termios saved_terminal;
+struct termios raw_terminal;
 volatile std::sig_atomic_t terminal_is_raw = 0;
 
-void restore_terminal_and_die(int signal_number)
+// Async-signal-safe: run when a signal ends the run during the key read.
+void restore_terminal()
 {
     if (terminal_is_raw)
         ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
+}
+
+void reapply_single_key_mode()
+{
+    if (terminal_is_raw)
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &raw_terminal);
+}
+
+// Ctrl-Z during the key read: the terminal is given back as the user had
+// it, the process stops as it would have, and once `fg` continues it the
+// key read goes on in single-key mode.
+void stop_with_terminal_restored(int)
+{
+    const int saved_errno = errno;
+    restore_terminal();
+    struct sigaction default_action {};
+    struct sigaction ours {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    ::sigaction(SIGTSTP, &default_action, &ours);
+    sigset_t stop_signal;
+    sigemptyset(&stop_signal);
+    sigaddset(&stop_signal, SIGTSTP);
+    ::raise(SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &stop_signal, nullptr);  // stopped here until continued
+    ::sigprocmask(SIG_BLOCK, &stop_signal, nullptr);
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    reapply_single_key_mode();
+    errno = saved_errno;
+}
+
+// Continued after any stop (SIGSTOP, or a shell that changed the terminal
+// while the process was stopped): single-key mode again.
+void continued(int)
+{
+    const int saved_errno = errno;
+    reapply_single_key_mode();
+    errno = saved_errno;
+}
+
+// Installs handler for signal_number unless the process was started with
+// the signal ignored; `before` keeps what was there.
+void install(int signal_number, void (*handler)(int), struct sigaction& before)
+{
+    ::sigaction(signal_number, nullptr, &before);
+    if (before.sa_handler == SIG_IGN)
+        return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal_number, &action, nullptr);
 }
 
 }  // namespace
@@ -90,27 +148,67 @@ int Console::next_byte()
     return static_cast<unsigned char>(buffer_[position_++]);
 }
 
+void Console::pass_over_byte_order_mark()
+{
+    if (!at_start_)
+        return;
+    at_start_ = false;
+    // More is read only while the bytes at hand could still begin the mark,
+    // so a terminal's first line is never waited on for bytes it lacks.
+    auto at_hand = [this] { return std::string_view(buffer_).substr(position_); };
+    while (at_hand().size() < byte_order_mark.size() && byte_order_mark.starts_with(at_hand()) && fill()) {
+    }
+    if (at_hand().starts_with(byte_order_mark))
+        position_ += byte_order_mark.size();
+}
+
 void Console::ended(const char* what)
 {
     throw Failure(exit_status::input_problem,
-                     std::string("fourfold: standard input ended before ") + what + " was given; nothing was written");
+                  std::string("fourfold: standard input ended before ") + what + " was given; nothing was written");
 }
 
-std::string Console::ask_word(const char* what)
+void Console::refuse(const char* what, const std::string& problem)
 {
-    int c = next_byte();
-    while (c >= 0 && is_space(c))
-        c = next_byte();
-    if (c < 0)
-        ended(what);
-    std::string word;
-    while (c >= 0 && !is_space(c)) {
-        word.push_back(static_cast<char>(c));
-        c = next_byte();
+    throw Failure(exit_status::input_problem,
+                  std::string("fourfold: ") + what + " " + problem + "; nothing was written");
+}
+
+std::string Console::ask_line(const char* what)
+{
+    pass_over_byte_order_mark();
+    std::string line;
+    // Blanks after the last other byte so far: they belong to the answer
+    // only if more follows. Past the longest answer they are only counted,
+    // so a line of blanks cannot fill the memory.
+    std::string blanks;
+    bool blanks_overflow = false;
+    for (;;) {
+        const int c = next_byte();
+        if (c < 0 || c == '\n') {
+            if (!line.empty())
+                return line;
+            if (c < 0)
+                ended(what);
+            continue;  // a blank line before the answer
+        }
+        if (is_blank(c)) {
+            if (line.empty())
+                continue;
+            if (line.size() + blanks.size() < longest_answer)
+                blanks.push_back(static_cast<char>(c));
+            else
+                blanks_overflow = true;
+            continue;
+        }
+        if (c == 0)
+            refuse(what, "holds a NUL byte");
+        if (blanks_overflow || line.size() + blanks.size() >= longest_answer)
+            refuse(what, "is longer than " + std::to_string(longest_answer) + " bytes");
+        line += blanks;
+        blanks.clear();
+        line.push_back(static_cast<char>(c));
     }
-    if (c >= 0)
-        --position_;  // the delimiter stays unread, as after a scanf word
-    return word;
 }
 
 void Console::skip_rest_of_line()
@@ -122,17 +220,13 @@ void Console::skip_rest_of_line()
 int Console::ask_key(const char* what)
 {
     if (in_terminal_) {
-        // What is left of the line that held the last answer (its Enter) is
-        // not a key press; anything typed ahead beyond it is.
-        while (position_ < buffer_.size() && buffer_[position_] != '\n')
-            ++position_;
-        if (position_ < buffer_.size())
-            ++position_;
+        // The line of the last answer has been taken whole, its Enter
+        // included; anything typed ahead beyond it is the key press.
         if (position_ < buffer_.size())
             return static_cast<unsigned char>(buffer_[position_++]);
         return read_terminal_key();
     }
-    skip_rest_of_line();
+    pass_over_byte_order_mark();
     const int key = next_byte();
     if (key < 0)
         ended(what);
@@ -145,15 +239,21 @@ int Console::read_terminal_key()
 {
     if (::tcgetattr(in_fd_, &saved_terminal) != 0)
         return '\n';
-    struct termios raw = saved_terminal;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    auto old_int = std::signal(SIGINT, restore_terminal_and_die);
-    auto old_term = std::signal(SIGTERM, restore_terminal_and_die);
-    auto old_quit = std::signal(SIGQUIT, restore_terminal_and_die);
+    raw_terminal = saved_terminal;
+    raw_terminal.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw_terminal.c_cc[VMIN] = 1;
+    raw_terminal.c_cc[VTIME] = 0;
+    // A signal that ends the run (Ctrl-C, a hang-up, kill) gives the
+    // terminal back first; Ctrl-Z gives it back while the process is
+    // stopped.
+    catch_termination_signals();
+    set_termination_hook(restore_terminal);
+    struct sigaction old_stop {};
+    struct sigaction old_continue {};
+    install(SIGTSTP, stop_with_terminal_restored, old_stop);
+    install(SIGCONT, continued, old_continue);
     terminal_is_raw = 1;
-    ::tcsetattr(in_fd_, TCSANOW, &raw);
+    ::tcsetattr(in_fd_, TCSANOW, &raw_terminal);
 
     unsigned char key = 0;
     ssize_t got;
@@ -163,19 +263,20 @@ int Console::read_terminal_key()
     // A key such as an arrow sends an escape sequence; the rest of it is not
     // a later answer.
     if (got == 1 && key == 27) {
-        raw.c_cc[VMIN] = 0;
-        raw.c_cc[VTIME] = 1;
-        ::tcsetattr(in_fd_, TCSANOW, &raw);
+        raw_terminal.c_cc[VMIN] = 0;
+        raw_terminal.c_cc[VTIME] = 1;
+        ::tcsetattr(in_fd_, TCSANOW, &raw_terminal);
         unsigned char rest[16];
-        while (::read(in_fd_, rest, sizeof rest) > 0) {
+        ssize_t more;
+        while ((more = ::read(in_fd_, rest, sizeof rest)) > 0 || (more < 0 && errno == EINTR)) {
         }
     }
 
     ::tcsetattr(in_fd_, TCSANOW, &saved_terminal);
     terminal_is_raw = 0;
-    std::signal(SIGINT, old_int);
-    std::signal(SIGTERM, old_term);
-    std::signal(SIGQUIT, old_quit);
+    ::sigaction(SIGTSTP, &old_stop, nullptr);
+    ::sigaction(SIGCONT, &old_continue, nullptr);
+    set_termination_hook(nullptr);
     if (got != 1)
         ended("a key press");
     return key;

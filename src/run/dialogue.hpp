@@ -22,5 +22,5 @@ struct ReportAnswers {
 // change alpha (and the new value), then the report file's name.
 ReportAnswers ask_alpha_and_report_name(Console& console);
 
-// The whole word as a finite single-precision number, or nothing.
+// The whole answer as a finite single-precision number, or nothing.
 std::optional<float> parse_alpha(const std::string& word);

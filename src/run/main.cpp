@@ -1,4 +1,3 @@
-#include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -8,11 +7,12 @@
 #include "core/failure.hpp"
 #include "run/command_line.hpp"
 #include "run/console.hpp"
+#include "run/process_setup.hpp"
 #include "run/run.hpp"
 
 namespace {
 
-int run(const std::vector<std::string>& arguments)
+int run(const std::vector<std::string>& arguments, const StandardStreams& streams)
 {
     const CommandLine line = parse_command_line(arguments);
     switch (line.action) {
@@ -27,7 +27,9 @@ int run(const std::vector<std::string>& arguments)
         std::fputs(version_text().c_str(), stdout);
         return std::fflush(stdout) == 0 ? exit_status::complete : exit_status::report_failed;
     case CommandLine::Action::analyse:
-        return run_command_line(line);
+        return run_command_line(line, streams);
+    case CommandLine::Action::convert:
+        return run_convert(line);
     }
     return exit_status::complete;
 }
@@ -36,11 +38,9 @@ int run(const std::vector<std::string>& arguments)
 
 int main(int argc, char** argv)
 {
-    // A report sent into a closed pipe fails with a message like any failed
-    // write instead of killing the program silently.
-    std::signal(SIGPIPE, SIG_IGN);
+    const StandardStreams streams = prepare_process();
     try {
-        return run(std::vector<std::string>(argv + 1, argv + argc));
+        return run(std::vector<std::string>(argv + 1, argv + argc), streams);
     } catch (const Failure& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         return failure.status();

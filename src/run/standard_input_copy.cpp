@@ -27,6 +27,7 @@ StandardInputCopy::StandardInputCopy()
     if (fd < 0)
         fail("cannot make a temporary file for standard input in " + pattern.substr(0, pattern.rfind('/')), errno);
     path_ = pattern;
+    removal_ = std::make_unique<RemovedOnTermination>(path_);
     try {
         copy_standard_input(fd);
     } catch (...) {

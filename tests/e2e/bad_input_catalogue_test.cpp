@@ -58,6 +58,36 @@ std::string with_byte(const std::string& before, char byte, const std::string& a
     return before + std::string(1, byte) + after;
 }
 
+// Text saved as UTF-16 or UTF-32, each ASCII character widened with NUL
+// bytes before or after it, with the byte-order mark given.
+std::string widened(const std::string& mark, const std::string& text, int width, bool big_endian)
+{
+    std::string out = mark;
+    for (char c : text) {
+        if (big_endian)
+            out += std::string(static_cast<std::size_t>(width - 1), '\0');
+        out += c;
+        if (!big_endian)
+            out += std::string(static_cast<std::size_t>(width - 1), '\0');
+    }
+    return out;
+}
+
+const std::string utf16_refused = "fourfold: in.txt: is UTF-16; save it as plain text (ASCII or UTF-8)";
+const std::string utf32_refused = "fourfold: in.txt: is UTF-32; save it as plain text (ASCII or UTF-8)";
+
+std::string control_in_name(int locus, const std::string& byte)
+{
+    return "fourfold: in.txt:1: the name of locus " + std::to_string(locus) + " holds " + byte +
+           ", a control character; locus names must be printable";
+}
+
+// A name as messages quote it: its first 200 bytes and "...".
+std::string quoted(const std::string& name) { return name.size() <= 200 ? name : name.substr(0, 200) + "..."; }
+
+const std::string long_name(300, 'x');
+const std::string longest_name(4096, 'x');
+
 const std::vector<BadInput>& catalogue()
 {
     static const std::vector<BadInput> rows = {
@@ -102,6 +132,38 @@ const std::vector<BadInput>& catalogue()
          "fourfold: in.txt:2: a NUL byte" + not_a_symbol, "", {}},
         {"nul_bytes_only_after_the_header", "L1\n" + std::string(64, '\0'), standard_answers, Setup::none, false,
          "fourfold: in.txt:2: a NUL byte" + not_a_symbol, "", {}},
+        // Text that is not ASCII or UTF-8: UTF-16 and UTF-32, with a
+        // byte-order mark or without one.
+        {"utf16_little_endian_with_mark", widened("\xFF\xFE", good, 2, false), standard_answers, Setup::none, false,
+         utf16_refused, "", {}},
+        {"utf16_big_endian_with_mark", widened("\xFE\xFF", good, 2, true), standard_answers, Setup::none, false,
+         utf16_refused, "", {}},
+        {"utf32_little_endian_with_mark", widened(std::string("\xFF\xFE\0\0", 4), good, 4, false),
+         standard_answers, Setup::none, false, utf32_refused, "", {}},
+        {"utf32_big_endian_with_mark", widened(std::string("\0\0\xFE\xFF", 4), good, 4, true), standard_answers,
+         Setup::none, false, utf32_refused, "", {}},
+        {"utf16_little_endian_without_mark", widened("", good, 2, false), standard_answers, Setup::none, false,
+         utf16_refused, "", {}},
+        {"utf16_big_endian_without_mark", widened("", good, 2, true), standard_answers, Setup::none, false,
+         utf16_refused, "", {}},
+        {"utf32_without_mark", widened("", good, 4, false), standard_answers, Setup::none, false, utf32_refused, "",
+         {}},
+        {"utf16_after_a_utf8_mark", "\xEF\xBB\xBF" + widened("", good, 2, false), standard_answers, Setup::none,
+         false, utf16_refused, "", {}},
+        // A control character in a locus name, which would reach the report.
+        {"nul_in_a_locus_name", with_byte("L1 L", '\0', "2\nAABB ABCD\n"), standard_answers, Setup::none, false,
+         control_in_name(2, "a NUL byte"), "", {}},
+        {"escape_in_a_locus_name", "\x1b[31mL1 L2\nAABB ABCD\n", standard_answers, Setup::none, false,
+         control_in_name(1, "byte 0x1B"), "", {}},
+        {"delete_in_a_locus_name", "L1\x7f L2\nAABB ABCD\n", standard_answers, Setup::none, false,
+         control_in_name(1, "byte 0x7F"), "", {}},
+        {"control_character_alone_between_names", "L1 \x01 L2\nAABB ABCD\n", standard_answers, Setup::none, false,
+         control_in_name(2, "byte 0x01"), "", {}},
+        {"control_character_in_a_header_after_blank_lines", "\n\r\nL1 L2\x02\nAABB ABCD\n", standard_answers,
+         Setup::none, false,
+         "fourfold: in.txt:3: the name of locus 2 holds byte 0x02, a control character; locus names must be "
+         "printable",
+         "", {}},
         // An individual whose symbol count differs from the first one's.
         {"fewer_symbols_than_the_first", "L1 L2 L3 L4 L5 L6 L7 L8 L9 L10 L11 L12\n" + std::string(48, 'A') + "\n" +
                                              std::string(47, 'B') + "\n",
@@ -151,6 +213,25 @@ const std::vector<BadInput>& catalogue()
          "fourfold: link.txt: this is the genotype file; choose another name for the report", "", {}},
         {"report_named_by_a_hard_link", good, "in.txt\nn\nsame.txt\n", Setup::input_hard_link, true,
          "fourfold: same.txt: this is the genotype file; choose another name for the report", "", {}},
+        // Answers no file name can be: a NUL byte, more than 4,096 bytes.
+        // Names quoted in messages are cut to 200 bytes.
+        {"genotype_file_name_with_a_nul_byte", good, std::string("in\0.txt\nn\nout.txt\n", 18), Setup::none, false,
+         "fourfold: the genotype file name holds a NUL byte; nothing was written", "", {}},
+        {"report_name_with_a_nul_byte", good, std::string("in.txt\nn\nout\0.txt\n", 18), Setup::none, true,
+         "fourfold: the report file name holds a NUL byte; nothing was written", "", {}},
+        {"alpha_value_with_a_nul_byte", good, std::string("in.txt\ny\n0.2\0\nout.txt\n", 21), Setup::none, true,
+         "fourfold: the new alpha value holds a NUL byte; nothing was written", "", {}},
+        {"genotype_file_name_of_4097_bytes", good, longest_name + "x\nn\nout.txt\n", Setup::none, false,
+         "fourfold: the genotype file name is longer than 4096 bytes; nothing was written", "", {}},
+        {"report_name_of_a_megabyte", good, "in.txt\nn\n" + std::string(1'000'000, 'r') + "\n", Setup::none, true,
+         "fourfold: the report file name is longer than 4096 bytes; nothing was written", "", {}},
+        {"genotype_file_name_of_4096_bytes", good, longest_name + "\nn\nout.txt\n", Setup::none, false,
+         "fourfold: " + quoted(longest_name) + ": cannot open the genotype file: File name too long", "", {}},
+        {"genotype_file_name_of_300_bytes", good, long_name + "\nn\nout.txt\n", Setup::none, false,
+         "fourfold: " + quoted(long_name) + ": cannot open the genotype file: File name too long", "", {}},
+        {"report_name_of_300_bytes_in_a_missing_folder", good, "in.txt\nn\nno-such-folder/" + long_name + "\n",
+         Setup::none, true, "", "fourfold: " + quoted("no-such-folder/" + long_name) + ": cannot open the report: ",
+         {}},
         // The dialogue ends at each question.
         {"dialogue_ends_before_the_file_name", good, "", Setup::none, false, "", "fourfold: standard input ended",
          {"genotype file name"}},
@@ -221,6 +302,7 @@ TEST_P(BadInputCatalogue, EndsWithStatus1AMessageAndNoReport)
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_EQ(result.err.back(), '\n');
     const std::string message = result.err.substr(0, result.err.size() - 1);
+    EXPECT_LE(message.size(), 400u) << "a message too long to read";
     if (!row.message.empty()) {
         EXPECT_EQ(message, row.message);
     } else {

@@ -1,12 +1,15 @@
-// A report that cannot be written to the end (a full disk) ends the run with
-// status 255 and a message naming the report and the failure, whether the
-// disk fills in the middle of the report or only at its last write.
+// A report that cannot be written to the end (a full disk, the file-size
+// limit) ends the run with status 255 and a message naming the report and
+// the failure, whether the disk fills in the middle of the report or only at
+// its last write; an earlier report of that name keeps its bytes, and the
+// unfinished one leaves no file behind.
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <set>
 #include <string>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -45,10 +48,41 @@ struct WriteFailure {
     bool fill_first;  // fill the small disk before the run, so even the header does not fit
 };
 
+const std::string earlier_report = "an earlier report, kept\r\n";
+
 struct Outcome {
     std::string skipped;  // why the small disk could not be made, or empty
     BinaryResult result;
+    std::string report;   // the report's bytes after the run
+    std::string listing;  // the small disk's files after the run, one a line
 };
+
+std::string listing_of(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    std::string text;
+    for (const std::string& name : names)
+        text += name + "\n";
+    return text;
+}
+
+// Fields sent through the pipe from the child: a length line, then the bytes.
+void append_field(std::string& message, const std::string& field)
+{
+    message += std::to_string(field.size());
+    message += '\n';
+    message += field;
+}
+
+std::string take_field(const std::string& message, std::size_t& at)
+{
+    const std::size_t line_end = message.find('\n', at);
+    const std::size_t length = std::stoul(message.substr(at, line_end - at));
+    at = line_end + 1 + length;
+    return message.substr(line_end + 1, length);
+}
 
 // Runs the binary with its report on a tmpfs of 64 kB mounted over a folder
 // of the scratch dir. The mount lives in a mount namespace of a child
@@ -56,8 +90,11 @@ struct Outcome {
 Outcome run_on_small_disk(const ScratchDir& dir, const WriteFailure& row)
 {
     int channel[2];
-    if (::pipe(channel) != 0)
-        return {"no pipe", {}};
+    if (::pipe(channel) != 0) {
+        Outcome outcome;
+        outcome.skipped = "no pipe";
+        return outcome;
+    }
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
@@ -70,6 +107,7 @@ Outcome run_on_small_disk(const ScratchDir& dir, const WriteFailure& row)
                    ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
             answer = std::string("skip: a small tmpfs cannot be mounted: ") + std::strerror(errno);
         } else {
+            write_file(disk / "out.txt", earlier_report);
             if (row.fill_first) {
                 const std::string block(4096, 'x');
                 FILE* filler = std::fopen((disk / "filler").c_str(), "wb");
@@ -80,7 +118,11 @@ Outcome run_on_small_disk(const ScratchDir& dir, const WriteFailure& row)
                     std::fclose(filler);
             }
             const BinaryResult result = run_fourfold_binary(dir.path(), "in.txt\nn\nsmall-disk/out.txt\n");
-            answer = "ran\n" + std::to_string(result.status) + "\n" + result.err;
+            answer = "ran\n";
+            append_field(answer, std::to_string(result.status));
+            append_field(answer, result.err);
+            append_field(answer, read_file(disk / "out.txt"));
+            append_field(answer, listing_of(disk));
         }
         std::size_t done = 0;
         while (done < answer.size()) {
@@ -110,9 +152,11 @@ Outcome run_on_small_disk(const ScratchDir& dir, const WriteFailure& row)
         outcome.skipped = "the child running the binary gave no answer";
         return outcome;
     }
-    const std::size_t line_end = answer.find('\n', 4);
-    outcome.result.status = std::stoi(answer.substr(4, line_end - 4));
-    outcome.result.err = answer.substr(line_end + 1);
+    std::size_t at = 4;
+    outcome.result.status = std::stoi(take_field(answer, at));
+    outcome.result.err = take_field(answer, at);
+    outcome.report = take_field(answer, at);
+    outcome.listing = take_field(answer, at);
     return outcome;
 }
 
@@ -141,7 +185,25 @@ TEST_P(ReportOnFullDisk, EndsWithStatus255AndTheFailureNamed)
     EXPECT_EQ(outcome.result.status, 255) << outcome.result.err;
     EXPECT_EQ(outcome.result.err,
               "fourfold: small-disk/out.txt: cannot write the report: No space left on device\n");
+    EXPECT_EQ(outcome.report, earlier_report);
+    EXPECT_EQ(outcome.listing, row.fill_first ? "filler\nout.txt\n" : "out.txt\n");
     EXPECT_EQ(read_file(dir / "in.txt"), row.input);
+}
+
+// Past the limit `ulimit -f` sets, a write fails instead of the process
+// being killed by SIGXFSZ without a word.
+TEST(ReportWriteFailure, FileSizeLimitEndsWithStatus255AndKeepsTheEarlierReport)
+{
+    ScratchDir dir;
+    write_file(dir / "in.txt", large_input());
+    write_file(dir / "out.txt", earlier_report);
+    BinaryOptions options;
+    options.file_size_limit = 16384;
+    const BinaryResult result = run_fourfold_binary(dir.path(), "in.txt\nn\nout.txt\n", options);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.err, "fourfold: out.txt: cannot write the report: File too large\n");
+    EXPECT_EQ(read_file(dir / "out.txt"), earlier_report);
+    EXPECT_EQ(listing_of(dir.path()), "in.txt\nout.txt\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReportOnFullDisk,

@@ -194,6 +194,16 @@ TEST(Tables, CommentLineAndTablesAlone)
     EXPECT_EQ(date[10], 'T');
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);
 
+
+    // A table that cannot be made is refused before the analysis, and the
+    // report of the same run is not replaced.
+    write_file(dir / "kept.report", "earlier report");
+    options.args = {"-q", "--tables", "no-such-folder/t", "-o", "kept.report", "in.txt"};
+    const BinaryResult unwritable = run_fourfold_binary(dir.path(), "", options);
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.err.rfind("fourfold: no-such-folder/t.alleles.tsv: ", 0), 0u) << unwritable.err;
+    EXPECT_EQ(read_file(dir / "kept.report"), "earlier report");
+
     options.args = {"--tables", "-", "in.txt"};
     const BinaryResult refused = run_fourfold_binary(dir.path(), "", options);
     EXPECT_EQ(refused.status, 2);

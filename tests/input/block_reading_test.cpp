@@ -23,24 +23,28 @@ struct Outcome {
     int individuals = 0;
     int columns = 0;
     LocusNames names;
+    std::vector<std::string> individual_names;
     std::vector<std::string> rows;
 
     bool operator==(const Outcome&) const = default;
 };
 
-// Both passes, as GenotypeFile::read runs them, with the walk's shape.
-Outcome read_with(const std::string& path, const WalkShape& shape)
+// Both passes, as GenotypeFile::read runs them, with the walk's shape; with
+// names, the individuals' names too.
+Outcome read_with(const std::string& path, const WalkShape& shape, bool with_names)
 {
     Outcome outcome;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     EXPECT_GE(fd, 0) << path;
     try {
-        const WalkCounts counts = walk_genotype_file(fd, "in.txt", nullptr, shape);
+        std::vector<std::string> individual_names;
+        const WalkCounts counts = walk_genotype_file(fd, "in.txt", nullptr, with_names, &individual_names, shape);
         CharMatrix genotypes = cmatrix(1, counts.individual_count, 1, counts.column_count);
         LocusNames names(1);
         EXPECT_EQ(::lseek(fd, 0, SEEK_SET), 0);
         ReadTargets targets{&genotypes, &names, counts.individual_count, counts.column_count};
-        walk_genotype_file(fd, "in.txt", &targets, shape);
+        walk_genotype_file(fd, "in.txt", &targets, with_names, nullptr, shape);
+        outcome.individual_names = individual_names;
         outcome.individuals = counts.individual_count;
         outcome.columns = counts.column_count;
         outcome.names = names;
@@ -81,6 +85,7 @@ std::string header()
 struct Case {
     const char* name;
     std::string text;
+    bool with_names = false;
 };
 
 std::vector<Case> cases()
@@ -109,6 +114,14 @@ std::vector<Case> cases()
     for (int locus = 1; locus <= 3000; ++locus)
         many_loci += (locus == 1 ? "L" : " L") + std::to_string(locus);
     many_loci += "\n" + wide_line + "\n" + wide_line + "\r\n";
+    // Named individuals: a name first on every line, one of them followed by
+    // a carriage return (left to the byte walk, which drops it), and a file
+    // with a name given twice.
+    std::string named = header() + "\n", named_twice = header() + "\n";
+    for (int k = 1; k <= 60; ++k) {
+        named += "ind" + std::to_string(k) + (k == 7 ? "\r" : "") + "  " + individual(k, " ", "  ") + "\n";
+        named_twice += "ind" + std::to_string(k % 50) + " " + individual(k, "", "") + "\n";
+    }
     return {{"spaced", spaced},
             {"tight_crlf", tight},
             {"blank_lines_and_odd_blanks", mixed},
@@ -117,7 +130,9 @@ std::vector<Case> cases()
             {"stray_byte", stray},
             {"a_line_short_of_symbols", short_line},
             {"lone_carriage_return", lone_cr},
-            {"lines_longer_than_blocks", many_loci}};
+            {"lines_longer_than_blocks", many_loci},
+            {"named_individuals", named, true},
+            {"a_name_given_twice", named_twice, true}};
 }
 
 TEST(BlockReading, EveryBlockSizeAndThreadCountReadsAsOneBlockOnOneThread)
@@ -127,11 +142,11 @@ TEST(BlockReading, EveryBlockSizeAndThreadCountReadsAsOneBlockOnOneThread)
         ScratchDir dir;
         const std::string path = (dir / "in.txt").string();
         write_file(path, c.text);
-        const Outcome expected = read_with(path, WalkShape{1, std::size_t{1} << 24});
+        const Outcome expected = read_with(path, WalkShape{1, std::size_t{1} << 24}, c.with_names);
         for (const std::size_t block : {1u, 2u, 7u, 64u, 333u, 4096u})
             for (const int threads : {1, 3}) {
                 SCOPED_TRACE("blocks of " + std::to_string(block) + ", " + std::to_string(threads) + " threads");
-                EXPECT_EQ(read_with(path, WalkShape{threads, block, 0}), expected);
+                EXPECT_EQ(read_with(path, WalkShape{threads, block, 0}, c.with_names), expected);
             }
     }
 }
@@ -143,12 +158,18 @@ TEST(BlockReading, TheCasesReadOrFailAsTheyShould)
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         write_file(path, c.text);
-        const Outcome outcome = read_with(path, WalkShape{});
+        const Outcome outcome = read_with(path, WalkShape{}, c.with_names);
         const std::string name = c.name;
-        const bool bad = name == "stray_byte" || name == "a_line_short_of_symbols" || name == "lone_carriage_return";
+        const bool bad = name == "stray_byte" || name == "a_line_short_of_symbols" || name == "lone_carriage_return" ||
+                         name == "a_name_given_twice";
         EXPECT_EQ(outcome.failure.empty(), !bad) << outcome.failure;
         if (name == "stray_byte") {
             EXPECT_EQ(outcome.failure.rfind("fourfold: in.txt:3: '#' is not an allele symbol", 0), 0u) << outcome.failure;
+        }
+        if (name == "named_individuals") {
+            ASSERT_EQ(outcome.individual_names.size(), 61u);
+            EXPECT_EQ(outcome.individual_names[7], "ind7");
+            EXPECT_EQ(outcome.rows.size(), 60u);
         }
         if (name == "spaced" || name == "ended_by_ctrl_z" || name == "no_final_line_feed") {
             EXPECT_EQ(outcome.individuals, 60);

@@ -104,6 +104,9 @@ TEST(GenotypeFile, LayoutsOfTheSameDataReadTheSame)
         {"individual lines with leading whitespace",
          "Loc1 Loc2\n  A B C D A A B B\n\t. . . . a b c d\n \tAAAABBBb\n\r\n .BCDzZzZ\n"},
         {"header with leading whitespace", "   \tLoc1   Loc2  \n" + plain.substr(plain.find('\n') + 1)},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + plain},
+        {"UTF-8 byte-order mark, CR LF", "\xEF\xBB\xBF" + with_line_ends(plain, "\r\n")},
+        {"UTF-8 byte-order mark, then blank lines", "\xEF\xBB\xBF\r\n\n" + plain},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,6 +136,65 @@ TEST(GenotypeFile, HeaderIsTheFirstNonBlankLineWhateverItBeginsWith)
         expected.names = c.names;
         expect_same(expected, load_text(c.header + body));
     }
+}
+
+// A byte-order mark is passed over only at the very start; anywhere else
+// its bytes are part of a name like any other.
+TEST(GenotypeFile, OnlyALeadingByteOrderMarkIsPassedOver)
+{
+    const std::string body = plain.substr(plain.find('\n') + 1);
+    EXPECT_EQ(load_text("\xEF\xBB\xBF\xEF\xBB\xBFLoc1 Loc2\n" + body).names,
+              (LocusNames{"", "\xEF\xBB\xBFLoc1", "Loc2"}));
+    EXPECT_EQ(load_text("Loc1 \xEF\xBB\xBFLoc2\n" + body).names, (LocusNames{"", "Loc1", "\xEF\xBB\xBFLoc2"}));
+}
+
+// The reader has no console: what it finds odd in the header comes back
+// with the data, one warning a kind, and a header with nothing odd brings
+// none. Warnings name the file as the user gave it, and the header's line.
+TEST(GenotypeFile, OddHeadersComeBackAsWarnings)
+{
+    const std::string body = plain.substr(plain.find('\n') + 1);
+    const std::string formula_one = "the locus name \"-Loc1\" begins with '-', so a spreadsheet may read it as a formula";
+    const std::string formula_two =
+        "2 locus names, the first \"@L\", begin with =, +, - or @, so a spreadsheet may read them as formulas";
+    const std::string no_header =
+        "the header line reads like an individual; the file may lack its header line (this line was taken for the "
+        "locus names)";
+    struct Case {
+        std::string header;
+        std::vector<std::string> problems;  // each after "fourfold: warning: FILE:LINE: "
+        int line;
+    };
+    const Case cases[] = {
+        {"Loc1 Loc2\n", {}, 1},
+        {"Loc1 Loc-2=\n", {}, 1},
+        {"-Loc1 Loc2\n", {formula_one}, 1},
+        {"\n \n@L =L\n", {formula_two}, 3},
+        {"ABCD zz..\n", {no_header}, 1},
+        {"-Loc1 AB\n", {formula_one}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        ScratchDir dir;
+        const std::string path = (dir / "in.txt").string();
+        write_file(path, c.header + body);
+        std::vector<std::string> expected;
+        for (const std::string& problem : c.problems)
+            expected.push_back("fourfold: warning: " + path + ":" + std::to_string(c.line) + ": " + problem);
+        GenotypeFile file(path);
+        EXPECT_EQ(file.read().warnings, expected);
+    }
+}
+
+// A header of names that read like an individual is only odd when they
+// make as many loci as the individuals carry: with a trailing column the
+// header is not a line of the same shape.
+TEST(GenotypeFile, HeaderLikeAnIndividualNeedsTheIndividualsShape)
+{
+    ScratchDir dir;
+    write_file(dir / "in.txt", "AABB ABCD\nAABBABCDx\nABCDABCDy\n");
+    GenotypeFile file((dir / "in.txt").string());
+    EXPECT_TRUE(file.read().warnings.empty());
 }
 
 // Nine symbols are two loci and a trailing column that belongs to none; it

@@ -54,6 +54,8 @@ TEST(CommandLine, WhatEachOptionSets)
         EXPECT_EQ(line.quiet, c.quiet);
     }
     EXPECT_EQ(parse_command_line({"-"}).input, "-");
+    EXPECT_EQ(parse_command_line({"in.txt"}).html, "");
+    EXPECT_EQ(parse_command_line({"--html", "page.html", "in.txt"}).html, "page.html");
     const CommandLine exact =
         parse_command_line({"--exact", "--tables", "t", "--replicates", "99", "--seed", "7", "-a", "estimate", "x"});
     EXPECT_TRUE(exact.exact);
@@ -89,6 +91,8 @@ TEST(CommandLine, UsageErrorsNameTheProblemWithStatusTwo)
          "one genotype file at a time, but 'in.txt' and 'out.report' were given (the report goes after -o)"},
         {{"-q"}, "no genotype file given (a file name, or - for standard input)"},
         {{"-o", "", "in.txt"}, "--output needs a file name"},
+        {{"--html", "-", "in.txt"}, "--html needs a file name for the page"},
+        {{"--html=", "in.txt"}, "--html needs a file name for the page"},
         {{""}, "the genotype file's name is empty"},
         {{"--exact", "in.txt"}, "--exact writes its results to the tables: give --tables PREFIX too"},
         {{"--replicates", "0", "in.txt"}, "--replicates needs a whole number from 1 to 1000000000, not '0'"},

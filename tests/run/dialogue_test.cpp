@@ -142,6 +142,102 @@ TEST(Dialogue, EndOfInputBeforeTheReportNameWritesNothing)
     }
 }
 
+// Every answer is one whole line: a file name may hold spaces, and the
+// blanks around it, a Windows line end, blank lines before it and a
+// byte-order mark at the start of the answers are not part of it.
+TEST(Dialogue, FileNamesAreWholeLinesWithoutTheBlanksAroundThem)
+{
+    struct Case {
+        const char* what;
+        std::string answers;
+        const char* genotype_file;  // as the folder holds it
+        const char* report;
+        const char* alpha;
+    };
+    const Case cases[] = {
+        {"names with spaces", "my genotypes.txt\nn\nmy results.txt\n", "my genotypes.txt", "my results.txt", "0.143"},
+        {"blanks around the names", "  \tin.txt \t\nn\n   out file.txt  \n", "in.txt", "out file.txt", "0.143"},
+        {"CR LF line ends", "in.txt\r\ny\r\n0.25\r\nout.txt\r\n", "in.txt", "out.txt", "0.250"},
+        {"blank lines before each answer", "\n \n\t\nin.txt\nn\n\n  \nout.txt\n", "in.txt", "out.txt", "0.143"},
+        {"blanks around the alpha value", "in.txt\ny\n\n  0.25\t\nout.txt\n", "in.txt", "out.txt", "0.250"},
+        {"no line end after the last answer", "in.txt\nn\nout.txt", "in.txt", "out.txt", "0.143"},
+        {"UTF-8 byte-order mark first", "\xEF\xBB\xBFin.txt\nn\nout.txt\n", "in.txt", "out.txt", "0.143"},
+        {"byte-order mark, then a blank line", "\xEF\xBB\xBF\r\nin.txt\r\nn\r\nout.txt\r\n", "in.txt", "out.txt",
+         "0.143"},
+        {"only the first byte-order mark is passed over", "\xEF\xBB\xBF\xEF\xBB\xBF.txt\nn\nout.txt\n",
+         "\xEF\xBB\xBF.txt", "out.txt", "0.143"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        write_file(dir / c.genotype_file, small_genotypes);
+        const BinaryResult result = run_fourfold_binary(dir.path(), c.answers);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string report = read_file(dir / c.report);
+        EXPECT_EQ(report.rfind(std::string("INPUT FILE: ") + c.genotype_file + "  DATE: ", 0), 0u)
+            << report.substr(0, 60);
+        EXPECT_NE(report.find(std::string("*Note: for chromatid segregation, alpha = ") + c.alpha + "\r\n"),
+                  std::string::npos);
+        std::vector<std::string> expected = {c.genotype_file, c.report};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(files_in(dir.path()), expected);
+    }
+}
+
+// An answer quoted back is cut to its first 200 bytes.
+TEST(Dialogue, ALongRefusedAlphaIsQuotedShortened)
+{
+    ScratchDir dir;
+    write_file(dir / "in.txt", small_genotypes);
+    const std::string long_answer(3000, '9');
+    const BinaryResult result =
+        run_fourfold_binary(dir.path(), "in.txt\ny\n" + long_answer + "x\n0.25\nout.txt\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\"" + std::string(200, '9') + "...\" is not a number"), std::string::npos)
+        << result.out.substr(0, 400);
+    EXPECT_EQ(result.out.find(std::string(201, '9')), std::string::npos);
+}
+
+// What is odd in the header is read all the same, with one warning on
+// standard error for each kind of oddity, and the report is complete.
+TEST(Dialogue, OddHeadersAreReadWithOneWarningEach)
+{
+    struct Case {
+        const char* what;
+        const char* header;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"a plain header", "Loc1 Loc2 Loc3\n", {}},
+        {"a name like a formula", "Loc1 =SUM(A1) Loc3\n",
+         {"fourfold: warning: in.txt:1: the locus name \"=SUM(A1)\" begins with '=', so a spreadsheet may read it as "
+          "a formula"}},
+        {"names like formulas, after blank lines", "\n\n+L1 -L2 @L3\n",
+         {"fourfold: warning: in.txt:3: 3 locus names, the first \"+L1\", begin with =, +, - or @, so a "
+          "spreadsheet may read them as formulas"}},
+        {"an individual for a header", "AABB ABCD AAAA\n",
+         {"fourfold: warning: in.txt:1: the header line reads like an individual; the file may lack its header "
+          "line (this line was taken for the locus names)"}},
+        {"an individual with unscored copies for a header", "AAB. .... AbCd\n",
+         {"fourfold: warning: in.txt:1: the header line reads like an individual; the file may lack its header "
+          "line (this line was taken for the locus names)"}},
+        {"names of four letters but one is not", "AABB ABCD AAA1\n", {}},
+    };
+    const std::string body = std::string(small_genotypes).substr(std::string(small_genotypes).find('\n') + 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        write_file(dir / "in.txt", c.header + body);
+        const BinaryResult result = run_fourfold_binary(dir.path(), "in.txt\nn\nout.txt\n");
+        ASSERT_EQ(result.status, 0) << result.err;
+        std::string expected;
+        for (const std::string& warning : c.warnings)
+            expected += warning + "\n";
+        EXPECT_EQ(result.err, expected);
+        EXPECT_NE(read_file(dir / "out.txt").find("III. GOODNESS OF FIT"), std::string::npos);
+    }
+}
+
 TEST(ParseAlpha, OnlyAWholeFiniteNumberIsTaken)
 {
     struct Case {

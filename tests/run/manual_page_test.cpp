@@ -62,13 +62,16 @@ TEST(ManualPage, RendersWithoutWarnings)
 }
 
 // The page writes a dash as "\-": every option appears as --name (and -x
-// where it has a short form).
+// where it has a short form), a hyphen within the name written "\-" too.
 TEST(ManualPage, DocumentsEveryOptionOfTheParser)
 {
     const std::string page = read_file(manual_page());
     ASSERT_FALSE(page.empty()) << manual_page();
     for (const OptionSpec& spec : option_table()) {
-        EXPECT_NE(page.find(std::string("\\-\\-") + spec.long_name), std::string::npos) << spec.long_name;
+        std::string long_name = "\\-\\-";
+        for (const char* c = spec.long_name; *c != '\0'; ++c)
+            long_name += *c == '-' ? std::string("\\-") : std::string(1, *c);
+        EXPECT_NE(page.find(long_name), std::string::npos) << spec.long_name;
         if (spec.short_name != 0) {
             EXPECT_NE(page.find(std::string("\\-") + spec.short_name + " "), std::string::npos) << spec.short_name;
         }

@@ -1,6 +1,7 @@
 #include "support/run_binary.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -14,9 +15,22 @@
 
 namespace fs = std::filesystem;
 
-BinaryResult run_fourfold_binary(const fs::path& working_dir, const std::string& answers,
-                                 const BinaryOptions& options)
+namespace {
+
+struct Spawned {
+    pid_t pid = -1;
+    int in_fd = -1;
+    int out_fd = -1;
+    int err_fd = -1;
+};
+
+Spawned spawn_binary(const fs::path& working_dir, const BinaryOptions& options)
 {
+    // A run that ends before reading all its answers must not take the test
+    // program with it when the rest is written into its closed pipe.
+    static const bool pipe_signal_ignored = [] { return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
+    (void)pipe_signal_ignored;
+
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(FOURFOLD_BINARY));
     for (const std::string& arg : options.args)
@@ -46,16 +60,27 @@ BinaryResult run_fourfold_binary(const fs::path& working_dir, const std::string&
             limit(RLIMIT_AS, *options.address_space_limit);
         if (options.file_size_limit)
             limit(RLIMIT_FSIZE, *options.file_size_limit);
+        // The run starts with every signal's default action, whatever this
+        // test program ignores (SIGPIPE, below) or its own starter did.
+        for (int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGXFSZ, SIGTSTP})
+            std::signal(signal_number, SIG_DFL);
+        for (int fd : options.closed_descriptors)
+            close(fd);
         execv(FOURFOLD_BINARY, argv.data());
         _exit(127);
     }
     close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);
+    return Spawned{child, in_pipe[1], out_pipe[0], err_pipe[0]};
+}
 
+// Feeds the answers, gathers what the run writes and waits for its end.
+BinaryResult collect(Spawned child, const std::string& answers)
+{
     BinaryResult result;
     std::size_t sent = 0;
-    int in_fd = in_pipe[1];
+    int in_fd = child.in_fd;
     if (answers.empty()) {
         close(in_fd);
         in_fd = -1;
@@ -64,9 +89,9 @@ BinaryResult run_fourfold_binary(const fs::path& working_dir, const std::string&
     while (out_open || err_open) {
         std::vector<pollfd> fds;
         if (out_open)
-            fds.push_back({out_pipe[0], POLLIN, 0});
+            fds.push_back({child.out_fd, POLLIN, 0});
         if (err_open)
-            fds.push_back({err_pipe[0], POLLIN, 0});
+            fds.push_back({child.err_fd, POLLIN, 0});
         if (in_fd >= 0)
             fds.push_back({in_fd, POLLOUT, 0});
         if (poll(fds.data(), fds.size(), 60000) <= 0)
@@ -87,21 +112,48 @@ BinaryResult run_fourfold_binary(const fs::path& working_dir, const std::string&
             char buffer[4096];
             const ssize_t n = read(p.fd, buffer, sizeof buffer);
             if (n <= 0) {
-                (p.fd == out_pipe[0] ? out_open : err_open) = false;
+                (p.fd == child.out_fd ? out_open : err_open) = false;
                 continue;
             }
-            (p.fd == out_pipe[0] ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+            (p.fd == child.out_fd ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
         }
     }
     if (in_fd >= 0)
         close(in_fd);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
+    close(child.out_fd);
+    close(child.err_fd);
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(child.pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }
+
+}  // namespace
+
+BinaryResult run_fourfold_binary(const fs::path& working_dir, const std::string& answers,
+                                 const BinaryOptions& options)
+{
+    return collect(spawn_binary(working_dir, options), answers);
+}
+
+RunningBinary::RunningBinary(const fs::path& working_dir, const std::string& answers, const BinaryOptions& options)
+{
+    const Spawned child = spawn_binary(working_dir, options);
+    pid_ = child.pid;
+    result_ = std::async(std::launch::async, [child, answers] { return collect(child, answers); });
+}
+
+RunningBinary::~RunningBinary()
+{
+    if (result_.valid()) {
+        ::kill(pid_, SIGKILL);
+        result_.wait();
+    }
+}
+
+void RunningBinary::send(int signal_number) const { ::kill(pid_, signal_number); }
+
+BinaryResult RunningBinary::finish() { return result_.get(); }
 
 ScratchDir::ScratchDir()
 {

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Runs the real fourfold binary as a user's script would: its dialogue piped
@@ -14,16 +16,37 @@ struct BinaryResult {
     std::string err;  // standard error (the messages)
 };
 
-// What else a run may be given: command-line arguments, and limits on the
-// process (its address space in bytes, the largest file it may write).
+// What else a run may be given: command-line arguments, limits on the
+// process (its address space in bytes, the largest file it may write), and
+// standard descriptors it starts with closed.
 struct BinaryOptions {
     std::vector<std::string> args;
     std::optional<std::uint64_t> address_space_limit;
     std::optional<std::uint64_t> file_size_limit;
+    std::vector<int> closed_descriptors;
 };
 
 BinaryResult run_fourfold_binary(const std::filesystem::path& working_dir, const std::string& answers,
                                  const BinaryOptions& options = {});
+
+// The same run, left going while the test acts on it (signals it, starts a
+// second run); finish() waits for its end. A run not finished is killed
+// when the object goes.
+class RunningBinary {
+public:
+    RunningBinary(const std::filesystem::path& working_dir, const std::string& answers,
+                  const BinaryOptions& options = {});
+    ~RunningBinary();
+    RunningBinary(const RunningBinary&) = delete;
+    RunningBinary& operator=(const RunningBinary&) = delete;
+
+    void send(int signal_number) const;
+    BinaryResult finish();
+
+private:
+    pid_t pid_ = -1;
+    std::future<BinaryResult> result_;
+};
 
 // A fresh, empty folder under the system's temporary folder, removed when
 // the object goes.

@@ -1,0 +1,42 @@
+#include "input/input_file.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/failure.hpp"
+#include "core/shortened.hpp"
+
+int open_input_file(const std::string& path, const std::string& name, const char* what)
+{
+    // Opened without waiting, so that a named pipe with no writer is
+    // refused below instead of blocking the program.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int error_number = errno;
+        throw Failure(exit_status::input_problem,
+                      "fourfold: " + shortened(name) + ": cannot open the " + what + ": " + std::strerror(error_number));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0) {
+        if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+            ::close(fd);
+            throw Failure(exit_status::input_problem,
+                          "fourfold: " + shortened(name) + ": is not a regular file; give the " + what + " on disk");
+        }
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+FileIdentity identity_of_file(const std::string& name)
+{
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0)
+        return FileIdentity{};
+    return FileIdentity{info.st_dev, info.st_ino};
+}

@@ -1,0 +1,549 @@
+#include "input/vcf_reader.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <htslib/bgzf.h>
+#include <htslib/hts.h>
+#include <htslib/hts_endian.h>
+#include <htslib/hts_log.h>
+#include <htslib/kstring.h>
+#include <htslib/vcf.h>
+#include <memory>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include "core/symbols.hpp"
+#include "input/input_failure.hpp"
+#include "input/input_file.hpp"
+#include "input/name_index.hpp"
+#include "input/site_genotypes.hpp"
+
+namespace {
+
+struct HtsCloser {
+    void operator()(htsFile* file) const { hts_close(file); }
+};
+struct HeaderDestroyer {
+    void operator()(bcf_hdr_t* header) const { bcf_hdr_destroy(header); }
+};
+struct RecordDestroyer {
+    void operator()(bcf1_t* record) const { bcf_destroy(record); }
+};
+using HtsFile = std::unique_ptr<htsFile, HtsCloser>;
+using Header = std::unique_ptr<bcf_hdr_t, HeaderDestroyer>;
+using Record = std::unique_ptr<bcf1_t, RecordDestroyer>;
+
+// A line of text as htslib hands it over, freed with the reader.
+struct Line {
+    kstring_t text = KS_INITIALIZE;
+    ~Line() { std::free(text.s); }
+    std::string_view view() const { return std::string_view(text.s == nullptr ? "" : text.s, text.l); }
+};
+
+constexpr int fixed_columns = 9;  // CHROM POS ID REF ALT QUAL FILTER INFO FORMAT
+
+std::string plural(std::int64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The columns of a line, at most the first most of them.
+std::vector<std::string_view> split_tabs(std::string_view line, std::size_t most = SIZE_MAX)
+{
+    std::vector<std::string_view> columns;
+    std::size_t start = 0;
+    while (columns.size() < most) {
+        const std::size_t tab = line.find('\t', start);
+        if (tab == std::string_view::npos) {
+            columns.push_back(line.substr(start));
+            break;
+        }
+        columns.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+    return columns;
+}
+
+
+std::size_t count_columns(std::string_view line)
+{
+    std::size_t columns = 1;
+    for (const char c : line)
+        columns += c == '\t';
+    return columns;
+}
+
+bool all_digits(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (const char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// The genotypes of sites of at most three alleles whose GT values htslib
+// stored in one byte each, as nearly all are: each byte's copy (allele 0, 1
+// or 2, 3 for a copy not scored, 4 for anything else), and for the four
+// copies packed two bits each, the narrow code of the same copies in letter
+// order, with and without partly scored genotypes made missing.
+struct ByteGenotypes {
+    std::uint8_t copy_of[4][256];  // by the site's number of alleles
+    std::uint8_t sorted[256];
+    std::uint8_t sorted_partial_missing[256];
+    ByteGenotypes() : copy_of(), sorted(), sorted_partial_missing()
+    {
+        for (int alleles = 1; alleles <= 3; ++alleles)
+            for (int b = 0; b < 256; ++b) {
+                const auto value = static_cast<std::int8_t>(b);
+                const int allele = (value >> 1) - 1;
+                copy_of[alleles][b] = value == 0 || value == 1 || value == bcf_int8_missing ? 3
+                                      : allele >= 0 && allele < alleles                      ? static_cast<std::uint8_t>(allele)
+                                                                                             : 4;
+            }
+        for (int packed = 0; packed < 256; ++packed) {
+            char copies[4];
+            int scored = 0;
+            for (int c = 0; c < 4; ++c) {
+                const int copy = (packed >> (2 * c)) & 3;
+                if (copy != 3)
+                    copies[scored++] = static_cast<char>('A' + copy);
+            }
+            for (int k = 1; k < scored; ++k)
+                for (int j = k; j > 0 && copies[j - 1] > copies[j]; --j)
+                    std::swap(copies[j - 1], copies[j]);
+            for (int c = scored; c < 4; ++c)
+                copies[c] = '.';
+            sorted[packed] = SiteGenotypes::narrow_code(copies);
+            sorted_partial_missing[packed] =
+                scored == 4 || scored == 0 ? sorted[packed] : SiteGenotypes::narrow_code("....");
+        }
+    }
+};
+const ByteGenotypes byte_genotypes;
+
+class VcfReader {
+public:
+    VcfReader(const std::string& path, const std::string& name, const ReaderOptions& options)
+        : open_path_(path), path_(name), options_(options)
+    {
+    }
+
+    GenotypeData read()
+    {
+        // htslib would print its own warnings and errors on standard error;
+        // every problem is named here instead, in the program's one form.
+        hts_set_log_level(HTS_LOG_OFF);
+        // The file is opened as the other readers open theirs first, so that
+        // a missing file, a device or a pipe gets the same message.
+        ::close(open_input_file(open_path_, path_, "genotype file"));
+        HtsFile file(hts_open(open_path_.c_str(), "r"));
+        if (!file)
+            fail_input(path_, "htslib cannot open the genotype file");
+        const htsFormat* format = hts_get_format(file.get());
+        if (format->format == empty_format) {
+            // A compressed file that htslib finds empty may be one whose
+            // first block cannot be inflated.
+            Line line;
+            if (format->compression != no_compression && hts_getline(file.get(), '\n', &line.text) < -1)
+                fail_input(path_, "cannot read the header: the compressed data are damaged");
+            fail_input(path_, "is empty; a VCF file begins with its header (##fileformat=VCF...)");
+        }
+        if (format->format != vcf && format->format != bcf)
+            fail_input(path_, "is not a VCF or BCF file (a VCF file begins with ##fileformat=VCF)");
+        text_ = format->format == vcf;
+        if (format->compression == bgzf && bgzf_check_EOF(file->fp.bgzf) == 0)
+            fail_input(path_, "the compressed file lacks its end marker: it was cut short");
+        if (text_)
+            check_text_header();
+
+        Header header(bcf_hdr_read(file.get()));
+        if (!header)
+            fail_input(path_, text_ ? "htslib cannot read the header (lines 1 to " +
+                                          std::to_string(header_lines_) + ")"
+                                    : "htslib cannot read the header of this BCF file");
+        samples_ = bcf_hdr_nsamples(header.get());
+        if (samples_ == 0)
+            fail_input(path_, "names no sample; a site's genotypes are read from the sample columns");
+        if (!text_)
+            check_sample_names(header.get());
+
+        data_.individual_count = samples_;
+        data_.individual_names.assign(1, std::string());
+        for (int s = 0; s < samples_; ++s)
+            data_.individual_names.emplace_back(header->samples[s]);
+        data_.names.assign(1, std::string());
+        sites_ = std::make_unique<SiteGenotypes>(samples_);
+
+        Record record(bcf_init());
+        if (text_)
+            read_text_records(file.get(), header.get(), record.get());
+        else
+            read_binary_records(file.get(), header.get(), record.get());
+
+        if (sites_->site_count() == 0)
+            fail_input(path_, "holds no site after its header");
+        data_.column_count = static_cast<int>(4 * sites_->site_count());
+        data_.genotypes = sites_->take_matrix();
+        data_.labels = labels_.finish();
+        data_.other_ploidy_missing = other_ploidy_missing_;
+        return std::move(data_);
+    }
+
+private:
+    // The header of a text VCF is read line by line here first, so that
+    // what htslib would only refuse is named with its line: the
+    // meta-information lines, then the #CHROM line with one column per
+    // sample, every sample named once.
+    void check_text_header()
+    {
+        HtsFile file(hts_open(open_path_.c_str(), "r"));
+        if (!file)
+            fail_input(path_, "htslib cannot open the genotype file");
+        Line line;
+        for (;;) {
+            const int got = hts_getline(file.get(), '\n', &line.text);
+            if (got < -1)
+                fail_input(path_, header_lines_ == 0 ? std::string("cannot read the header: the compressed data are damaged")
+                                                     : "cannot read the header past line " +
+                                                           std::to_string(header_lines_) +
+                                                           ": the compressed data are damaged");
+            if (got < 0)
+                fail_input(path_, "ends before its #CHROM line (the column header)");
+            ++header_lines_;
+            const std::string_view text = line.view();
+            if (text.find('\r') != std::string_view::npos)
+                fail_input_line(path_, header_lines_,
+                                "holds a carriage return inside a line; VCF lines end in LF or CR LF");
+            if (text.substr(0, 2) == "##")
+                continue;
+            if (text.substr(0, 7) != "#CHROM\t")
+                fail_input_line(path_, header_lines_,
+                                "the meta-information lines (##...) must be followed by the #CHROM line");
+            const std::vector<std::string_view> columns = split_tabs(text);
+            static const char* const names[fixed_columns] = {"#CHROM", "POS",    "ID",   "REF",   "ALT",
+                                                             "QUAL",   "FILTER", "INFO", "FORMAT"};
+            for (std::size_t c = 0; c < fixed_columns && c < columns.size(); ++c)
+                if (columns[c] != names[c])
+                    fail_input_line(path_, header_lines_,
+                                    "column " + std::to_string(c + 1) + " of the #CHROM line is " +
+                                        quoted(columns[c]) + " where " + names[c] + " belongs");
+            if (columns.size() <= fixed_columns)
+                fail_input_line(path_, header_lines_,
+                                "the #CHROM line names no sample; a site's genotypes are read from the sample "
+                                "columns");
+            check_names(std::vector<std::string_view>(columns.begin() + fixed_columns, columns.end()),
+                        header_lines_);
+            return;
+        }
+    }
+
+    void check_sample_names(const bcf_hdr_t* header)
+    {
+        std::vector<std::string_view> names;
+        for (int s = 0; s < samples_; ++s)
+            names.emplace_back(header->samples[s]);
+        check_names(names, 0);
+    }
+
+    // Every sample has a name, and no two share one. line 0: a BCF header.
+    void check_names(const std::vector<std::string_view>& names, std::int64_t line)
+    {
+        std::vector<std::string> kept(1);
+        NameIndex index(kept);
+        for (std::size_t s = 0; s < names.size(); ++s) {
+            const std::string problem = name_problem(names[s]);
+            const std::string column = "column " + std::to_string(s + 1 + fixed_columns);
+            if (!problem.empty())
+                fail_header(line, "the sample name in " + column + " " + problem);
+            kept.emplace_back(names[s]);
+            if (const int earlier = index.add(static_cast<int>(kept.size()) - 1); earlier != 0)
+                fail_header(line, "the sample name " + quoted(names[s]) + " is given twice (columns " +
+                                      std::to_string(earlier + fixed_columns) + " and " +
+                                      std::to_string(s + 1 + fixed_columns) + ")");
+        }
+    }
+
+    [[noreturn]] void fail_header(std::int64_t line, const std::string& problem)
+    {
+        if (line > 0)
+            fail_input_line(path_, line, problem);
+        fail_input(path_, problem);
+    }
+
+    void read_text_records(htsFile* file, bcf_hdr_t* header, bcf1_t* record)
+    {
+        Line line;
+        std::int64_t line_number = header_lines_;
+        const std::size_t expected_columns = fixed_columns + static_cast<std::size_t>(samples_);
+        for (;;) {
+            const int got = hts_getline(file, '\n', &line.text);
+            if (got < -1)
+                fail_input(path_, "cannot read past line " + std::to_string(line_number) +
+                                      ": the compressed data are damaged");
+            if (got < 0)
+                return;
+            ++line_number;
+            const std::string_view text = line.view();
+            if (text.empty())
+                continue;
+            // What htslib passes over or misreads is refused here, with the
+            // line: a record of another number of columns, a position that
+            // is not a number, an empty REF.
+            const std::size_t columns = count_columns(text);
+            if (columns != expected_columns)
+                fail_input_line(path_, line_number,
+                                plural(static_cast<std::int64_t>(columns), "column", "columns") +
+                                    ", but the #CHROM line has " + std::to_string(expected_columns) +
+                                    " (9 and " + plural(samples_, "sample", "samples") + ")");
+            const std::vector<std::string_view> fields = split_tabs(text, 4);
+            if (!all_digits(fields[1]))
+                fail_input_line(path_, line_number, "POS " + quoted(fields[1]) + " is not a position");
+            if (fields[3].empty())
+                fail_input_line(path_, line_number, "REF is empty");
+            const std::string place = std::string(fields[0]) + ":" + std::string(fields[1]);
+            record->errcode = 0;
+            if (vcf_parse(&line.text, header, record) < 0)
+                fail_input_line(path_, line_number, "htslib cannot read the record of " + place);
+            take_site(header, record);
+        }
+    }
+
+    void read_binary_records(htsFile* file, bcf_hdr_t* header, bcf1_t* record)
+    {
+        std::string last_place;
+        for (;;) {
+            const int got = bcf_read(file, header, record);
+            if (got == -1)
+                return;
+            if (got < -1)
+                fail_input(path_, "cannot read the record " +
+                                      (last_place.empty() ? std::string("of the first site")
+                                                          : "after the site at " + last_place) +
+                                      ": the file is damaged or cut short");
+            if (record->rid < 0 || record->rid >= header->n[BCF_DT_CTG])
+                fail_input(path_, "the record after " + (last_place.empty() ? "the header" : last_place) +
+                                      " names no contig of the header");
+            take_site(header, record);
+            last_place = place_of(header, record);
+        }
+    }
+
+    static std::string place_of(const bcf_hdr_t* header, const bcf1_t* record)
+    {
+        return std::string(bcf_hdr_id2name(header, record->rid)) + ":" + std::to_string(record->pos + 1);
+    }
+
+    [[noreturn]] void fail_site(const bcf_hdr_t* header, const bcf1_t* record, const std::string& problem)
+    {
+        fail_input_at(path_, place_of(header, record), problem);
+    }
+
+    void take_site(bcf_hdr_t* header, bcf1_t* record)
+    {
+        if (bcf_unpack(record, BCF_UN_STR) < 0)
+            fail_site(header, record, "htslib cannot read the alleles of this site");
+        const int alleles = record->n_allele;
+        if (alleles > letter_count)
+            fail_site(header, record,
+                      std::to_string(alleles) + " alleles (REF and " + std::to_string(alleles - 1) +
+                          " ALT); a locus has at most 52 (A-Z, a-z)");
+        if (sites_->site_count() >= INT_MAX / 4)
+            fail_input(path_, "holds more sites than this program can count");
+
+        name_site(header, record);
+        labels_.start_locus();
+        for (int a = 0; a < alleles; ++a) {
+            // The alleles label the letters in tables of tab-separated text.
+            for (const char* c = record->d.allele[a]; *c != '\0'; ++c)
+                if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F)
+                    fail_site(header, record, "allele " + std::to_string(a) + " holds a control byte");
+            if (!labels_.add_label(record->d.allele[a]))
+                fail_site(header, record, "the alleles of all sites together pass 4 GiB; split the file");
+        }
+        take_genotypes(header, record, alleles);
+    }
+
+    void name_site(const bcf_hdr_t* header, const bcf1_t* record)
+    {
+        const char* id = record->d.id;
+        std::string name = id != nullptr && std::strcmp(id, ".") != 0
+                               ? std::string(id)
+                               : std::string(bcf_hdr_id2name(header, record->rid)) + "_" +
+                                     std::to_string(record->pos + 1);
+        if (const std::string problem = name_problem(name); !problem.empty())
+            fail_site(header, record, "the locus name " + quoted(name) + " " + problem);
+        data_.names.push_back(std::move(name));
+        site_rid_.push_back(record->rid);
+        site_pos_.push_back(record->pos);
+        const int locus = static_cast<int>(data_.names.size()) - 1;
+        if (const int earlier = names_index_.add(locus); earlier != 0)
+            fail_site(header, record,
+                      "the locus name " + quoted(data_.names[static_cast<std::size_t>(locus)]) +
+                          " is also the name of the site at " +
+                          std::string(bcf_hdr_id2name(header, site_rid_[static_cast<std::size_t>(earlier) - 1])) +
+                          ":" + std::to_string(site_pos_[static_cast<std::size_t>(earlier) - 1] + 1) +
+                          " (records split from one site are joined with bcftools norm -m+)");
+    }
+
+    void take_genotypes(const bcf_hdr_t* header, bcf1_t* record, int alleles)
+    {
+        const int gt_id = bcf_hdr_id2int(header, BCF_DT_ID, "GT");
+        if (gt_id < 0 || bcf_unpack(record, BCF_UN_FMT) < 0)
+            fail_site(header, record, "the site has no GT field; genotypes are read from GT");
+        const bcf_fmt_t* gt = bcf_get_fmt_id(record, gt_id);
+        if (gt == nullptr)
+            fail_site(header, record, "the site has no GT field; genotypes are read from GT");
+        if (gt->n <= 0 || gt->p == nullptr)
+            fail_site(header, record, "htslib cannot read the GT field of this site");
+        switch (gt->type) {
+        case BCF_BT_INT8:
+            take_typed<std::int8_t>(header, record, gt, alleles);
+            return;
+        case BCF_BT_INT16:
+            take_typed<std::int16_t>(header, record, gt, alleles);
+            return;
+        case BCF_BT_INT32:
+            take_typed<std::int32_t>(header, record, gt, alleles);
+            return;
+        default:
+            fail_site(header, record, "htslib cannot read the GT field of this site");
+        }
+    }
+
+    // A GT value of the width BCF stored it in, as the 32-bit value htslib
+    // would give: the same allele codes, the same markers of a missing copy
+    // and of the end of a shorter GT.
+    template <typename T>
+    static std::int32_t widened(const std::uint8_t* at)
+    {
+        if constexpr (sizeof(T) == 1) {
+            const auto value = static_cast<std::int8_t>(*at);
+            return value == bcf_int8_vector_end ? bcf_int32_vector_end
+                   : value == bcf_int8_missing  ? bcf_int32_missing
+                                                : value;
+        } else if constexpr (sizeof(T) == 2) {
+            const std::int16_t value = le_to_i16(at);
+            return value == bcf_int16_vector_end ? bcf_int32_vector_end
+                   : value == bcf_int16_missing  ? bcf_int32_missing
+                                                 : value;
+        } else {
+            return le_to_i32(at);
+        }
+    }
+
+    template <typename T>
+    void take_typed(const bcf_hdr_t* header, const bcf1_t* record, const bcf_fmt_t* gt, int alleles)
+    {
+        const int room = gt->n;
+        const bool narrow = alleles <= 3;
+        std::uint8_t* narrow_codes = narrow ? sites_->add_narrow_site() : nullptr;
+        char* wide = narrow ? nullptr : sites_->add_wide_site();
+        std::int32_t values[64];
+        std::vector<std::int32_t> long_values;
+        std::int32_t* sample_values = values;
+        if (room > 64) {
+            long_values.resize(static_cast<std::size_t>(room));
+            sample_values = long_values.data();
+        }
+        const bool by_bytes = sizeof(T) == 1 && narrow && room == 4;
+        const std::uint8_t* copy_of = byte_genotypes.copy_of[narrow ? alleles : 0];
+        const std::uint8_t* sorted =
+            options_.partial_missing ? byte_genotypes.sorted_partial_missing : byte_genotypes.sorted;
+        for (int s = 0; s < samples_; ++s) {
+            const std::uint8_t* at = gt->p + static_cast<std::ptrdiff_t>(s) * gt->size;
+            if (by_bytes) {
+                // Four copies, each an allele of the site or a copy not
+                // scored: their code is looked up. Anything else (another
+                // ploidy, an allele the site lacks) takes the long way.
+                const unsigned c0 = copy_of[at[0]], c1 = copy_of[at[1]], c2 = copy_of[at[2]], c3 = copy_of[at[3]];
+                if (((c0 | c1 | c2 | c3) & 4) == 0) {
+                    narrow_codes[s] = sorted[c0 | c1 << 2 | c2 << 4 | c3 << 6];
+                    continue;
+                }
+            }
+            for (int c = 0; c < room; ++c)
+                sample_values[c] = widened<T>(at + c * static_cast<int>(sizeof(T)));
+            char copies[4];
+            genotype_of(header, record, s, sample_values, room, alleles, copies);
+            if (narrow)
+                narrow_codes[s] = SiteGenotypes::narrow_code(copies);
+            else
+                std::memcpy(wide + 4 * static_cast<std::ptrdiff_t>(s), copies, 4);
+        }
+    }
+
+    // One sample's GT as the four copies of its genotype, in letter order
+    // with the unscored ones last.
+    void genotype_of(const bcf_hdr_t* header, const bcf1_t* record, int sample, const std::int32_t* values,
+                     int room, int alleles, char copies[4])
+    {
+        int letters[4];
+        int scored = 0;
+        int ploidy = 0;
+        for (int c = 0; c < room; ++c) {
+            const std::int32_t value = values[c];
+            if (value == bcf_int32_vector_end)
+                break;
+            ++ploidy;
+            if (value == bcf_int32_missing || bcf_gt_is_missing(value))
+                continue;
+            const int allele = bcf_gt_allele(value);
+            if (allele < 0 || allele >= alleles)
+                fail_site(header, record,
+                          "sample " + quoted(header->samples[sample]) + " has allele " + std::to_string(allele) +
+                              " in its GT, but the site has " + plural(alleles, "allele", "alleles") + " (0 to " +
+                              std::to_string(alleles - 1) + ")");
+            if (scored < 4)
+                letters[scored] = allele;
+            ++scored;
+        }
+        std::memset(copies, unscored_copy, 4);
+        if (scored == 0)
+            return;
+        if (ploidy != 4) {
+            if (!options_.other_ploidy_missing)
+                fail_site(header, record,
+                          "sample " + quoted(header->samples[sample]) + " has a GT of " +
+                              plural(ploidy, "copy", "copies") +
+                              "; a tetraploid genotype has 4 (or give --other-ploidy missing)");
+            ++other_ploidy_missing_;
+            return;
+        }
+        if (scored < 4 && options_.partial_missing)
+            return;
+        // Insertion sort of at most four letters.
+        for (int k = 1; k < scored; ++k)
+            for (int j = k; j > 0 && letters[j - 1] > letters[j]; --j)
+                std::swap(letters[j - 1], letters[j]);
+        for (int k = 0; k < scored; ++k)
+            copies[k] = static_cast<char>(letter_of_number(letters[k]));
+    }
+
+    const std::string& open_path_;
+    const std::string& path_;  // the file's name in messages
+    const ReaderOptions& options_;
+    bool text_ = false;
+    std::int64_t header_lines_ = 0;
+    int samples_ = 0;
+    GenotypeData data_;
+    std::unique_ptr<SiteGenotypes> sites_;
+    AlleleLabelsBuilder labels_;
+    NameIndex names_index_{data_.names};
+    std::vector<std::int32_t> site_rid_;
+    std::vector<std::int64_t> site_pos_;
+    std::int64_t other_ploidy_missing_ = 0;
+};
+
+}  // namespace
+
+GenotypeData read_vcf(const std::string& path, const std::string& name, const ReaderOptions& options)
+{
+    VcfReader reader(path, name, options);
+    return reader.read();
+}

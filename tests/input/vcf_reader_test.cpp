@@ -1,0 +1,76 @@
+// The VCF reader's rules beyond the fixture: CR LF line ends, GTs of every
+// ploidy without a scored copy, other ploidies turned missing and counted,
+// partly scored GTs turned missing on request.
+
+#include <gtest/gtest.h>
+
+#include "input/read_genotypes.hpp"
+#include "support/genotype_data.hpp"
+#include "support/run_binary.hpp"
+
+namespace {
+
+std::string with_crlf(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+GenotypeData read_vcf_text(const std::string& text, const ReaderOptions& options = {})
+{
+    ScratchDir dir;
+    write_file(dir / "in.vcf", text);
+    return read_genotypes((dir / "in.vcf").string(), options);
+}
+
+const std::string head = "##fileformat=VCFv4.2\n"
+                         "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tS1\tS2\tS3\tS4\tS5\tS6\n";
+
+TEST(VcfReader, CrLfLineEndsReadLikeLf)
+{
+    const std::string plain = read_file(fixture("small.vcf"));
+    const GenotypeData data = read_vcf_text(with_crlf(plain));
+    EXPECT_EQ(letter_file_text(data), read_file(fixture("small.vcf.letters")));
+    EXPECT_EQ(labels_table_text(data), read_file(fixture("small.vcf.labels.tsv")));
+}
+
+// A GT without a scored copy is a missing genotype whatever its ploidy,
+// and is not counted as another ploidy.
+TEST(VcfReader, GenotypesWithoutAScoredCopyAreMissingAtAnyPloidy)
+{
+    const GenotypeData data =
+        read_vcf_text(head + "1\t5\t.\tA\tC\t.\t.\t.\tGT\t.\t./.\t./././.\t.|.|.|.|.|.\t0/1/1/1\t./././1\n");
+    EXPECT_EQ(letter_file_text(data), "1_5\nS1 ....\nS2 ....\nS3 ....\nS4 ....\nS5 ABBB\nS6 B...\n");
+    EXPECT_EQ(data.other_ploidy_missing, 0);
+}
+
+TEST(VcfReader, OtherPloidiesAreMissingAndCountedOnRequest)
+{
+    ReaderOptions options;
+    options.other_ploidy_missing = true;
+    const GenotypeData data = read_vcf_text(
+        head + "1\t5\t.\tA\tC\t.\t.\t.\tGT\t0/1\t0/0/0/1/1/1\t1\t0/0/1/1\t1/.\t./.\n"
+               "1\t9\t.\tA\tC,G\t.\t.\t.\tGT\t2/1/0/1\t0/1/2\t./.\t0/0/0\t2/2/2/2\t2\n",
+        options);
+    EXPECT_EQ(letter_file_text(data),
+              "1_5 1_9\nS1 .... ABBC\nS2 .... ....\nS3 .... ....\nS4 AABB ....\nS5 .... CCCC\nS6 .... ....\n");
+    EXPECT_EQ(data.other_ploidy_missing, 7);
+}
+
+TEST(VcfReader, PartlyScoredGenotypesStayTypedOrAreMissingOnRequest)
+{
+    const std::string text = head + "1\t5\t.\tA\tC\t.\t.\t.\tGT\t1/./0/.\t./1/1/1\t1/1/0/0\t0/././.\t./.\t0/0/0/0\n";
+    EXPECT_EQ(letter_file_text(read_vcf_text(text)),
+              "1_5\nS1 AB..\nS2 BBB.\nS3 AABB\nS4 A...\nS5 ....\nS6 AAAA\n");
+    ReaderOptions options;
+    options.partial_missing = true;
+    EXPECT_EQ(letter_file_text(read_vcf_text(text, options)),
+              "1_5\nS1 ....\nS2 ....\nS3 AABB\nS4 ....\nS5 ....\nS6 AAAA\n");
+}
+
+}  // namespace
