@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_map>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/failure.hpp"
@@ -97,6 +98,33 @@ std::size_t sweep_block(const unsigned char* bytes, std::size_t size, int thread
     return ended;
 }
 
+// A block of the file's bytes: its storage is not cleared when made, so
+// that the memory a run takes is the bytes it has read, and a larger block
+// keeps only the bytes asked for.
+class ByteBlock {
+public:
+    explicit ByteBlock(std::size_t size) : bytes_(new unsigned char[size]), size_(size) {}
+    unsigned char* data() { return bytes_.get(); }
+    const unsigned char* data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+    void grow(std::size_t size, std::size_t keep)
+    {
+        std::unique_ptr<unsigned char[]> larger(new unsigned char[size]);
+        std::memcpy(larger.get(), bytes_.get(), keep);
+        bytes_ = std::move(larger);
+        size_ = size;
+    }
+    void swap(ByteBlock& other)
+    {
+        bytes_.swap(other.bytes_);
+        std::swap(size_, other.size_);
+    }
+
+private:
+    std::unique_ptr<unsigned char[]> bytes_;
+    std::size_t size_;
+};
+
 std::string describe_byte(unsigned char b)
 {
     char text[32];
@@ -121,14 +149,19 @@ public:
 
     void run()
     {
+        // Blocks of at most a sixteenth of the file, so that a small file
+        // takes little memory for them.
+        struct stat info {};
+        if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode))
+            block_bytes_ = std::clamp(static_cast<std::size_t>(info.st_size) / 16, first_block(), block_bytes_);
         if (threads_ > 1)
             return run_reading_ahead();
-        std::vector<unsigned char> block(block_bytes_);
+        ByteBlock block(first_block());
         std::vector<BlockLine> lines;
         std::size_t held = 0;  // the start of a line not ended yet, carried over
         for (;;) {
             if (held == block.size())
-                block.resize(2 * block.size());
+                block.grow(2 * block.size(), held);
             const ssize_t got = ::read(fd_, block.data() + held, block.size() - held);
             if (got < 0) {
                 if (errno == EINTR)
@@ -146,6 +179,8 @@ public:
             }
             held = size - ended;
             std::memmove(block.data(), block.data() + ended, held);
+            if (block.size() < block_bytes_)
+                block.grow(std::min(2 * block.size(), block_bytes_), held);
         }
         // A last line without a line feed.
         take(block.data(), held);
@@ -158,8 +193,8 @@ public:
     // its own reads the rest of the next block meanwhile.
     void run_reading_ahead()
     {
-        std::vector<unsigned char> block(block_bytes_);
-        std::vector<unsigned char> next(block_bytes_);
+        ByteBlock block(first_block());
+        ByteBlock next(first_block());
         std::vector<BlockLine> lines;
         std::size_t size = read_full(block, 0);
         bool at_end = size < block.size();
@@ -169,15 +204,17 @@ public:
                 if (at_end)
                     break;
                 // A line longer than the block.
-                block.resize(2 * block.size());
+                block.grow(2 * block.size(), size);
                 size += read_full(block, size);
                 at_end = size < block.size();
                 continue;
             }
             const auto ended = static_cast<std::size_t>(lf - block.data()) + 1;
             const std::size_t held = size - ended;
-            if (next.size() < held + block_bytes_ / 2)
-                next.resize(held + block_bytes_);
+            const std::size_t next_size =
+                std::max(held + std::min(block.size(), block_bytes_), std::min(2 * block.size(), block_bytes_));
+            if (next.size() < next_size)
+                next.grow(next_size, 0);
             std::memcpy(next.data(), block.data() + ended, held);
             std::size_t got = 0;
             int error_number = 0;
@@ -207,10 +244,13 @@ public:
         finish();
     }
 
+    // The blocks start small and double up to block_bytes_.
+    std::size_t first_block() const { return std::min(block_bytes_, std::size_t{1} << 18); }
+
     // Reads into buffer from `from` until it is full or the file ends;
     // returns the bytes read. A failure ends the run, or, when error_number
     // is given (on a thread of its own), is left there.
-    std::size_t read_full(std::vector<unsigned char>& buffer, std::size_t from, int* error_number = nullptr)
+    std::size_t read_full(ByteBlock& buffer, std::size_t from, int* error_number = nullptr)
     {
         std::size_t done = 0;
         while (from + done < buffer.size()) {
