@@ -107,11 +107,15 @@ public:
     unsigned char* data() { return bytes_.get(); }
     const unsigned char* data() const { return bytes_.get(); }
     std::size_t size() const { return size_; }
+    // The block at its new size holding its first `keep` bytes; the old
+    // storage goes before the new is taken, so that the two are never held
+    // at once beyond the bytes kept.
     void grow(std::size_t size, std::size_t keep)
     {
-        std::unique_ptr<unsigned char[]> larger(new unsigned char[size]);
-        std::memcpy(larger.get(), bytes_.get(), keep);
-        bytes_ = std::move(larger);
+        std::vector<unsigned char> kept(bytes_.get(), bytes_.get() + keep);
+        bytes_.reset();
+        bytes_.reset(new unsigned char[size]);
+        std::memcpy(bytes_.get(), kept.data(), keep);
         size_ = size;
     }
     void swap(ByteBlock& other)
@@ -149,11 +153,11 @@ public:
 
     void run()
     {
-        // Blocks of at most a sixteenth of the file, so that a small file
-        // takes little memory for them.
+        // Blocks of at most a 32nd of the file, so that a small file takes
+        // little memory for them.
         struct stat info {};
         if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode))
-            block_bytes_ = std::clamp(static_cast<std::size_t>(info.st_size) / 16, first_block(), block_bytes_);
+            block_bytes_ = std::clamp(static_cast<std::size_t>(info.st_size) / 32, first_block(), block_bytes_);
         if (threads_ > 1)
             return run_reading_ahead();
         ByteBlock block(first_block());
