@@ -115,7 +115,8 @@ public:
         std::vector<unsigned char> kept(bytes_.get(), bytes_.get() + keep);
         bytes_.reset();
         bytes_.reset(new unsigned char[size]);
-        std::memcpy(bytes_.get(), kept.data(), keep);
+        if (keep > 0)
+            std::memcpy(bytes_.get(), kept.data(), keep);
         size_ = size;
     }
     void swap(ByteBlock& other)
