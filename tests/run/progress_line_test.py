@@ -1,10 +1,12 @@
 """The progress line of a long run: on a terminal's standard error only.
 
-Runs fourfold (argv[1]) on 20 loci of 52 alleles with one thread, which
-takes several seconds: with standard error on a pseudo-terminal the line
-shows the phase and the loci done and is erased at the end; standard output
-and the report stay as they are. With standard error piped, nothing but the
-closing line appears.
+Runs fourfold (argv[1]) on loci of 52 alleles with one thread, a run of a
+few seconds: with standard error on a pseudo-terminal the line shows the
+phase and the loci done and is erased at the end; standard output and the
+report stay as they are. With standard error piped, nothing but the closing
+line appears. The number of loci (at most 20) is chosen from the time one
+locus takes, so that the run lasts well past the second after which the
+line shows, in an optimised build and in one without optimisation alike.
 """
 
 import os
@@ -16,18 +18,19 @@ import tempfile
 import time
 
 LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-LOCI = 20
+MOST_LOCI = 20
+RUN_SECONDS = 4.0
 DEADLINE_SECONDS = 900.0
 
 
-def genotype_file():
+def genotype_file(loci):
     # Thirteen individuals of four different letters each bring all 52
     # letters to every locus; each locus starts the alphabet elsewhere so
     # that the loci differ.
-    lines = [" ".join("L%02d" % k for k in range(LOCI))]
+    lines = [" ".join("L%02d" % k for k in range(loci))]
     for i in range(13):
         cells = []
-        for k in range(LOCI):
+        for k in range(loci):
             start = (4 * i + 3 * k) % 52
             cells.append("".join(LETTERS[(start + j) % 52] for j in range(4)))
         lines.append(" ".join(cells))
@@ -36,6 +39,16 @@ def genotype_file():
 
 def masked(report):
     return re.sub(rb"DATE: [0-9-]+  TIME: [0-9:]+", b"DATE: <d>  TIME: <t>", report)
+
+
+def loci_for_a_few_seconds(binary, workdir):
+    with open(os.path.join(workdir, "one.txt"), "w") as f:
+        f.write(genotype_file(1))
+    start = time.monotonic()
+    subprocess.run([binary, "-q", "--threads", "1", "-o", "/dev/null", "one.txt"], cwd=workdir,
+                   stdin=subprocess.DEVNULL, check=True, timeout=DEADLINE_SECONDS)
+    one = max(time.monotonic() - start, 0.01)
+    return max(2, min(MOST_LOCI, int(RUN_SECONDS / one) + 1))
 
 
 def run_on_terminal(binary, workdir, report):
@@ -71,15 +84,16 @@ def main():
     binary = sys.argv[1]
     failures = []
     with tempfile.TemporaryDirectory() as workdir:
+        loci = loci_for_a_few_seconds(binary, workdir)
         with open(os.path.join(workdir, "in.txt"), "w") as f:
-            f.write(genotype_file())
+            f.write(genotype_file(loci))
 
         status, out, terminal = run_on_terminal(binary, workdir, "tty.report")
         if status != 0:
             failures.append("status %d on a terminal: %r" % (status, terminal))
         if out != b"":
             failures.append("standard output was written: %r" % out[:200])
-        if not re.search(rb"fourfold: expected genotypes, loci: [0-9]+ of %d" % LOCI, terminal):
+        if not re.search(rb"fourfold: expected genotypes, loci: [0-9]+ of %d" % loci, terminal):
             failures.append("no progress line on the terminal: %r" % terminal[-400:])
         # The last progress line is erased before the closing line.
         closing = b"\r\033[Kfourfold: report written to tty.report\r\n"
@@ -105,7 +119,7 @@ def main():
         print("FAIL:", failure)
     if failures:
         sys.exit(1)
-    print("progress line shown on a terminal, nothing extra when piped")
+    print("progress line shown on a terminal (%d loci), nothing extra when piped" % loci)
 
 
 if __name__ == "__main__":
