@@ -7,7 +7,6 @@
 #include <cstring>
 #include <htslib/bgzf.h>
 #include <htslib/hts.h>
-#include <htslib/hts_endian.h>
 #include <htslib/hts_log.h>
 #include <htslib/kstring.h>
 #include <htslib/vcf.h>
@@ -293,8 +292,12 @@ private:
             if (text.empty())
                 continue;
             // What htslib passes over or misreads is refused here, with the
-            // line: a record of another number of columns, a position that
-            // is not a number, an empty REF.
+            // line: a carriage return inside the line (lines ended by a lone
+            // CR, as in the header), a record of another number of columns,
+            // a position that is not a number, an empty REF.
+            if (text.find('\r') != std::string_view::npos)
+                fail_input_line(path_, line_number,
+                                "holds a carriage return inside a line; VCF lines end in LF or CR LF");
             const std::size_t columns = count_columns(text);
             if (columns != expected_columns)
                 fail_input_line(path_, line_number,
@@ -306,7 +309,7 @@ private:
                 fail_input_line(path_, line_number, "POS " + quoted(fields[1]) + " is not a position");
             if (fields[3].empty())
                 fail_input_line(path_, line_number, "REF is empty");
-            const std::string place = std::string(fields[0]) + ":" + std::string(fields[1]);
+            const std::string place = site_place(fields[0], fields[1]);
             record->errcode = 0;
             if (vcf_parse(&line.text, header, record) < 0)
                 fail_input_line(path_, line_number, "htslib cannot read the record of " + place);
@@ -334,9 +337,18 @@ private:
         }
     }
 
+    // A site as messages name it, CHROM:POS. htslib takes any bytes for a
+    // contig's name, so it is written as quoted names are (control bytes as
+    // \xHH, cut after 60 bytes): a carriage return in it would break the
+    // message's one line.
+    static std::string site_place(std::string_view chrom, std::string_view pos)
+    {
+        return printable(chrom) + ":" + std::string(pos);
+    }
+
     static std::string place_of(const bcf_hdr_t* header, const bcf1_t* record)
     {
-        return std::string(bcf_hdr_id2name(header, record->rid)) + ":" + std::to_string(record->pos + 1);
+        return site_place(bcf_hdr_id2name(header, record->rid), std::to_string(record->pos + 1));
     }
 
     [[noreturn]] void fail_site(const bcf_hdr_t* header, const bcf1_t* record, const std::string& problem)
@@ -386,8 +398,8 @@ private:
             fail_site(header, record,
                       "the locus name " + quoted(data_.names[static_cast<std::size_t>(locus)]) +
                           " is also the name of the site at " +
-                          std::string(bcf_hdr_id2name(header, site_rid_[static_cast<std::size_t>(earlier) - 1])) +
-                          ":" + std::to_string(site_pos_[static_cast<std::size_t>(earlier) - 1] + 1) +
+                          site_place(bcf_hdr_id2name(header, site_rid_[static_cast<std::size_t>(earlier) - 1]),
+                                     std::to_string(site_pos_[static_cast<std::size_t>(earlier) - 1] + 1)) +
                           " (records split from one site are joined with bcftools norm -m+)");
     }
 
@@ -418,7 +430,11 @@ private:
 
     // A GT value of the width BCF stored it in, as the 32-bit value htslib
     // would give: the same allele codes, the same markers of a missing copy
-    // and of the end of a shorter GT.
+    // and of the end of a shorter GT. The values are little-endian and need
+    // not be aligned (a sample's GT starts wherever the record put it), so
+    // they are put together byte by byte: htslib's le_to_i16 reads them
+    // through a pointer to a wider type, which is undefined where the
+    // address is odd.
     template <typename T>
     static std::int32_t widened(const std::uint8_t* at)
     {
@@ -428,12 +444,13 @@ private:
                    : value == bcf_int8_missing  ? bcf_int32_missing
                                                 : value;
         } else if constexpr (sizeof(T) == 2) {
-            const std::int16_t value = le_to_i16(at);
+            const auto value = static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | at[1] << 8));
             return value == bcf_int16_vector_end ? bcf_int32_vector_end
                    : value == bcf_int16_missing  ? bcf_int32_missing
                                                  : value;
         } else {
-            return le_to_i32(at);
+            return static_cast<std::int32_t>(std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 |
+                                             std::uint32_t{at[2]} << 16 | std::uint32_t{at[3]} << 24);
         }
     }
 

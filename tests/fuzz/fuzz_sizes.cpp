@@ -15,10 +15,11 @@
 namespace {
 
 // Header cell k, when the header has it and it can be named on the
-// command line.
+// command line (an argument ends at a NUL byte; --ignore-columns splits at
+// commas).
 bool add_column(std::vector<std::string>& names, const std::vector<std::string>& header, std::size_t k)
 {
-    if (k >= header.size() || header[k].empty() || header[k].find(',') != std::string::npos)
+    if (k >= header.size() || header[k].empty() || header[k].find_first_of(std::string(",\0", 2)) != std::string::npos)
         return false;
     names.push_back(header[k]);
     return true;
