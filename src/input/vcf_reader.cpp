@@ -12,6 +12,7 @@
 #include <htslib/vcf.h>
 #include <memory>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -156,10 +157,13 @@ public:
         if (format->format != vcf && format->format != bcf)
             fail_input(path_, "is not a VCF or BCF file (a VCF file begins with ##fileformat=VCF)");
         text_ = format->format == vcf;
+        most_bytes_ = most_inflated_bytes(format);
         if (format->compression == bgzf && bgzf_check_EOF(file->fp.bgzf) == 0)
             fail_input(path_, "the compressed file lacks its end marker: it was cut short");
         if (text_)
             check_text_header();
+        else
+            check_binary_header_length();
 
         Header header(bcf_hdr_read(file.get()));
         if (!header)
@@ -242,6 +246,56 @@ private:
         }
     }
 
+    // A BCF file gives the length of its header text in the four bytes
+    // after its magic, and each record the lengths of its two parts in its
+    // first eight bytes; htslib takes memory for that many bytes before it
+    // reads them, so four bytes of garbage would ask for up to 4 GiB. A
+    // length more than the whole file can hold once inflated (deflate packs
+    // at most 1032 bytes into one) is refused here first.
+    std::uint64_t most_inflated_bytes(const htsFormat* format) const
+    {
+        struct stat info {};
+        if (::stat(open_path_.c_str(), &info) != 0)
+            return UINT64_MAX;
+        const auto size = static_cast<std::uint64_t>(info.st_size);
+        return format->compression == no_compression ? size : 1032 * size + 65536;
+    }
+
+    void check_binary_header_length()
+    {
+        BGZF* in = bgzf_open(open_path_.c_str(), "r");
+        if (in == nullptr)
+            fail_input(path_, "htslib cannot open the genotype file");
+        std::uint8_t start[9];
+        const bool read = bgzf_read(in, start, sizeof start) == static_cast<ssize_t>(sizeof start);
+        bgzf_close(in);
+        if (!read || std::memcmp(start, "BCF\2\2", 5) != 0)
+            return;  // htslib refuses it on its own
+        const std::uint64_t length = std::uint64_t{start[5]} | std::uint64_t{start[6]} << 8 |
+                                     std::uint64_t{start[7]} << 16 | std::uint64_t{start[8]} << 24;
+        if (length > most_bytes_)
+            fail_input(path_, "the header of this BCF file is " + plural(static_cast<std::int64_t>(length), "byte", "bytes") +
+                                  " long, more than the file can hold: it is damaged or cut short");
+    }
+
+    // The lengths at the start of the next record, where the bytes htslib
+    // has inflated hold them (a record's start that spans two blocks is
+    // left to htslib): true when they fit the file.
+    bool next_record_fits(htsFile* file) const
+    {
+        BGZF* in = file->fp.bgzf;
+        if (in->block_offset >= in->block_length && bgzf_peek(in) < 0)
+            return true;  // the end, or damage htslib reports
+        if (in->block_length - in->block_offset < 8)
+            return true;
+        const auto* at = static_cast<const std::uint8_t*>(in->uncompressed_block) + in->block_offset;
+        const std::uint64_t shared = std::uint64_t{at[0]} | std::uint64_t{at[1]} << 8 | std::uint64_t{at[2]} << 16 |
+                                     std::uint64_t{at[3]} << 24;
+        const std::uint64_t individual = std::uint64_t{at[4]} | std::uint64_t{at[5]} << 8 |
+                                         std::uint64_t{at[6]} << 16 | std::uint64_t{at[7]} << 24;
+        return shared <= most_bytes_ && individual <= most_bytes_;
+    }
+
     void check_sample_names(const bcf_hdr_t* header)
     {
         std::vector<std::string_view> names;
@@ -321,7 +375,7 @@ private:
     {
         std::string last_place;
         for (;;) {
-            const int got = bcf_read(file, header, record);
+            const int got = next_record_fits(file) ? bcf_read(file, header, record) : -2;
             if (got == -1)
                 return;
             if (got < -1)
@@ -546,6 +600,7 @@ private:
     const std::string& path_;  // the file's name in messages
     const ReaderOptions& options_;
     bool text_ = false;
+    std::uint64_t most_bytes_ = UINT64_MAX;
     std::int64_t header_lines_ = 0;
     int samples_ = 0;
     GenotypeData data_;

@@ -161,6 +161,24 @@ TEST(InputFormats, EachPopulationAsAFileOfItsOwn)
     EXPECT_NE(loci.find("\nsouth\tL2\t"), std::string::npos);
 }
 
+// With --other-ploidy missing the count of such genotypes is told once the
+// run is complete, before the names of what was written; a run refused
+// later ends with its one message (tests/e2e/reader_catalogue_test.cpp).
+TEST(InputFormats, GenotypesOfAnotherPloidyAreCountedAtTheEnd)
+{
+    ScratchDir dir;
+    write_file(dir / "in.vcf", "##fileformat=VCFv4.2\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tS1\tS2\n"
+                               "1\t5\t.\tA\tC\t.\t.\t.\tGT\t0/1\t0/0/1/1\n1\t9\t.\tA\tC\t.\t.\t.\tGT\t0/1/1/1\t1\n");
+    const BinaryResult analysed = run(dir.path(), {"--other-ploidy", "missing", "-o", "out.report", "in.vcf"});
+    EXPECT_EQ(analysed.status, 0) << analysed.err;
+    EXPECT_EQ(analysed.err, "fourfold: in.vcf: 2 genotypes of another ploidy read as missing\n"
+                            "fourfold: report written to out.report\n");
+    const BinaryResult converted = run(dir.path(), {"convert", "--other-ploidy", "missing", "in.vcf", "-o", "out.txt"});
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_EQ(converted.err, "fourfold: in.vcf: 2 genotypes of another ploidy read as missing\n"
+                             "fourfold: letter file written to out.txt, labels to out.txt.labels.tsv\n");
+}
+
 TEST(InputFormats, UsageErrorsOfTheReadingOptions)
 {
     ScratchDir dir;

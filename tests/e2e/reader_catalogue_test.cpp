@@ -6,9 +6,12 @@
 // the site, and the problem) and its status, leave no report and no
 // temporary file behind, and leave every input as it was.
 
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <htslib/bgzf.h>
+#include <htslib/hts.h>
+#include <htslib/vcf.h>
 #include <set>
 #include <string>
 #include <utility>
@@ -67,6 +70,50 @@ std::string bgzipped(const std::string& text)
     return read_file(path);
 }
 
+// The VCF text as uncompressed BCF, written by htslib.
+std::string as_bcf(const std::string& text)
+{
+    ScratchDir dir;
+    const std::string vcf_path = (dir / "in.vcf").string();
+    const std::string bcf_path = (dir / "out.bcf").string();
+    write_file(vcf_path, text);
+    htsFile* in = hts_open(vcf_path.c_str(), "r");
+    bcf_hdr_t* header = in != nullptr ? bcf_hdr_read(in) : nullptr;
+    htsFile* out = hts_open(bcf_path.c_str(), "wbu");
+    bcf1_t* record = bcf_init();
+    bool written = header != nullptr && out != nullptr && bcf_hdr_write(out, header) == 0;
+    while (written && bcf_read(in, header, record) == 0)
+        written = bcf_write(out, header, record) == 0;
+    bcf_destroy(record);
+    if (out == nullptr || hts_close(out) != 0)
+        written = false;
+    if (header != nullptr)
+        bcf_hdr_destroy(header);
+    if (in != nullptr)
+        hts_close(in);
+    if (!written)
+        ADD_FAILURE() << "htslib cannot write " << bcf_path;
+    return read_file(bcf_path);
+}
+
+// A little-endian 32-bit length as BCF stores it.
+std::string length_bytes(std::uint32_t length)
+{
+    std::string bytes;
+    for (int k = 0; k < 4; ++k)
+        bytes += static_cast<char>(length >> (8 * k) & 0xFF);
+    return bytes;
+}
+
+const std::string bcf_head = "##fileformat=VCFv4.2\n##contig=<ID=chr1>\n"
+                             "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">\n"
+                             "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tS1\tS2\n";
+
+BadFile bcf(const char* name, const std::string& bytes, const std::string& problem)
+{
+    return {name, {"in.bcf"}, {{"in.bcf", bytes}}, "fourfold: in.bcf" + problem};
+}
+
 BadFile vcf(const char* name, const std::string& bytes, const std::string& problem,
             std::vector<std::string> options = {})
 {
@@ -77,6 +124,11 @@ BadFile vcf(const char* name, const std::string& bytes, const std::string& probl
 std::vector<BadFile> vcf_rows()
 {
     const std::string gzipped = bgzipped(vcf_head + vcf_site("0/0/1/1", "0/1/1/1"));
+    const std::string binary = as_bcf(bcf_head + vcf_site("0/0/1/1", "0/1/1/1") + vcf_site("0/0/0/1", "0/1", "T", ".", "9"));
+    // The first record's lengths follow the magic, the header's length and
+    // the header.
+    const std::size_t first_record = 9 + static_cast<unsigned char>(binary[5]) +
+                                     256 * static_cast<std::size_t>(static_cast<unsigned char>(binary[6]));
     return {
         vcf("ploidy_2", vcf_head + vcf_site("0/0/1/1", "0/1"),
             ":chr1:5: sample 'S2' has a GT of 2 copies; a tetraploid genotype has 4 (or give --other-ploidy "
@@ -158,6 +210,19 @@ std::vector<BadFile> vcf_rows()
             ":3: 10 columns, but the #CHROM line has 11 (9 and 2 samples)"),
         vcf("bgzip_cut_short", gzipped.substr(0, gzipped.size() - 28),
             ": the compressed file lacks its end marker: it was cut short"),
+        // BCF: the same refusals from the binary records, and lengths that
+        // would ask for gigabytes of memory.
+        bcf("bcf_ploidy_2", binary,
+            ":chr1:9: sample 'S2' has a GT of 2 copies; a tetraploid genotype has 4 (or give --other-ploidy "
+            "missing)"),
+        bcf("bcf_header_length_past_the_end", "BCF\x02\x02" + length_bytes(0xF98B1F31) + "##fileformat=VCFv4.2\n",
+            ": the header of this BCF file is 4186644273 bytes long, more than the file can hold: it is damaged or "
+            "cut short"),
+        bcf("bcf_record_length_past_the_end",
+            binary.substr(0, first_record) + length_bytes(0xFFFFFF00) + binary.substr(first_record + 4),
+            ": cannot read the record of the first site: the file is damaged or cut short"),
+        bcf("bcf_cut_inside_a_record", binary.substr(0, binary.size() - 5),
+            ": cannot read the record after the site at chr1:5: the file is damaged or cut short"),
         {"names_option_for_a_vcf", {"--names", "in.vcf"}, {{"in.vcf", vcf_head + vcf_site("0/0/1/1", "0/1/1/1")}},
          "fourfold: --names is for --format letters (the other formats name their individuals themselves)\n"
          "Try 'fourfold --help'.",
@@ -285,6 +350,12 @@ std::vector<BadFile> sizes_rows()
               ":2: column 2 (popn): 'FR'" + not_a_size),
         sizes("empty_population", "id,popn,L1\nI1,,152/152/0/0\n", ":2: column 2 (popn): the population is empty",
               {"--pop-column", "popn"}),
+        // The count of genotypes read as missing is only told by a
+        // complete run.
+        {"report_names_collide_after_another_ploidy",
+         {"--format", "sizes", "--pop-column", "pop", "--other-ploidy", "missing", "in.csv"},
+         {{"in.csv", "id,pop,L1\nI1,a b,152/156\nI2,a_b,152/152/156/156\n"}},
+         "fourfold: the populations 'a b' and 'a_b' would both be reported in out.a_b.report; rename one of them"},
         sizes("empty_individual_name", "id,L1\n,152/152/0/0\n", ":2: column 1 (id): the individual's name is empty"),
         sizes("no_locus", "id,note\nI1,x\n", ":1: names no locus column after the individual's name",
               {"--ignore-columns", "note"}),

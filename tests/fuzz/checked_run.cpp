@@ -1,6 +1,7 @@
 #include "checked_run.hpp"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -124,10 +125,16 @@ void check_refusal(const Outcome& outcome, const std::set<std::string>& inputs)
     }
 }
 
-// The reports of a complete run, by name.
-std::vector<std::string> check_reports(const std::set<std::string>& inputs, bool populations)
+std::string body_of(const std::string& report)
 {
-    std::vector<std::string> reports;
+    return report.substr(std::min(report.size(), report.find('\n') + 1));
+}
+
+// The reports of a complete run, by name, without their header lines
+// (which name the input and the time).
+std::map<std::string, std::string> check_reports(const std::set<std::string>& inputs, bool populations)
+{
+    std::map<std::string, std::string> reports;
     for (const std::string& name : run_listing()) {
         if (inputs.count(name) != 0)
             continue;
@@ -142,17 +149,13 @@ std::vector<std::string> check_reports(const std::set<std::string>& inputs, bool
         ReportShape shape;
         if (const std::string problem = parse_report(*text, shape); !problem.empty())
             broken("the report " + name + " is not whole", problem);
-        reports.push_back(name);
+        reports[name] = body_of(*text);
     }
     if (reports.empty())
         broken("a complete run left no report", run_folder());
     return reports;
 }
 
-std::string body_of(const std::string& report)
-{
-    return report.substr(std::min(report.size(), report.find('\n') + 1));
-}
 
 // convert, then the analysis of its letter file: the same report.
 void check_round_trip(const std::vector<std::string>& reader_words)
@@ -212,21 +215,23 @@ bool small_enough(const std::vector<std::string>& words)
     return true;
 }
 
-}  // namespace
+// What one run gave: its status, its message, its reports.
+struct Seen {
+    int status = 0;
+    std::string message;
+    std::map<std::string, std::string> reports;
+};
 
-int run_checked(const CheckedRun& run)
+void write_inputs(const std::vector<RunInput>& inputs)
 {
-    std::set<std::string> inputs;
-    for (const RunInput& input : run.inputs) {
+    for (const RunInput& input : inputs)
         write_whole(run_path(input.name), input.bytes);
-        inputs.insert(input.name);
-    }
-    const std::vector<std::string> reader_words = expanded(run.arguments);
-    if (run.check_size && !small_enough(reader_words)) {
-        clear_run_folder();
-        return -1;
-    }
+}
 
+// The run, every check of it, and the folder emptied after it.
+Seen checked_once(const std::vector<RunInput>& files, const std::set<std::string>& inputs,
+                  const std::vector<std::string>& reader_words, bool round_trip)
+{
     std::vector<std::string> words = {"-q", "--threads", "1"};
     words.insert(words.end(), reader_words.begin(), reader_words.end());
     words.insert(words.end(), {"-o", run_path("report")});
@@ -235,22 +240,75 @@ int run_checked(const CheckedRun& run)
         populations = !line.reader.populations_file.empty() || !line.reader.pop_column.empty();
         return run_command_line(line, StandardStreams{});
     });
+    Seen seen;
+    seen.status = outcome.status;
+    seen.message = outcome.message;
     if (outcome.status == 0) {
         check_standard_error(outcome, true);
-        check_reports(inputs, populations);
-        if (run.round_trip && !populations)
+        seen.reports = check_reports(inputs, populations);
+        if (round_trip && !populations)
             check_round_trip(reader_words);
     } else {
         check_refusal(outcome, inputs);
     }
-
-    for (const RunInput& input : run.inputs) {
-        const std::optional<std::string> after = read_whole(run_path(input.name));
-        if (!after || *after != input.bytes)
-            broken("an input file changed", input.name);
+    for (const RunInput& file : files) {
+        const std::optional<std::string> after = read_whole(run_path(file.name));
+        if (!after || *after != file.bytes)
+            broken("an input file changed", file.name);
     }
     clear_run_folder();
+    return seen;
+}
+
+}  // namespace
+
+int run_checked(const CheckedRun& run)
+{
+    std::set<std::string> inputs;
+    for (const RunInput& input : run.inputs)
+        inputs.insert(input.name);
+    write_inputs(run.inputs);
+    const std::vector<std::string> reader_words = expanded(run.arguments);
+    if (run.check_size && !small_enough(reader_words)) {
+        clear_run_folder();
+        return -1;
+    }
+    const Seen seen = checked_once(run.inputs, inputs, reader_words, run.round_trip);
+    if (run.variant.empty())
+        return 0;
+
+    // The same file in another form must read the same.
+    std::vector<RunInput> other = run.inputs;
+    other[0].bytes = run.variant;
+    write_inputs(other);
+    const Seen again = checked_once(other, inputs, reader_words, false);
+    if (again.status != seen.status || again.message != seen.message || again.reports != seen.reports)
+        broken("the file reads otherwise with " + run.variant_name,
+               seen.status != 0 || again.status != 0 ? "\"" + seen.message + "\" against \"" + again.message + "\""
+                                                     : std::string("another report"));
     return 0;
+}
+
+std::string crlf_variant(std::string_view bytes)
+{
+    if (bytes.find('\r') != std::string_view::npos)
+        return {};
+    std::string crlf;
+    for (const char c : bytes) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    return crlf == bytes ? std::string() : crlf;
+}
+
+std::string tab_variant(std::string_view bytes)
+{
+    if (bytes.find_first_of("\t;\"") != std::string_view::npos || header_cells(bytes).size() < 2)
+        return {};
+    std::string tabs(bytes);
+    std::replace(tabs.begin(), tabs.end(), ',', '\t');
+    return tabs;
 }
 
 std::vector<std::string> header_cells(std::string_view table)

@@ -1,8 +1,9 @@
 // libFuzzer target of the labels file: the input bytes are the file given
 // to --labels for a fixed letter file (one whose locus names are all
 // different, or one that names a locus twice, read with --names or
-// without, chosen from the bytes), analysed by the whole command-line run
-// (checked_run.hpp says what is checked).
+// without, chosen from the bytes), analysed by the whole command-line run;
+// the file is run once more with CR LF line ends (checked_run.hpp says
+// what is checked).
 
 #include <cstdint>
 
@@ -33,18 +34,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view labels(reinterpret_cast<const char*>(data), size);
     switch (choice % 3) {
     case 0:
-        run.inputs = {{"in.txt", distinct}, {"labels.tsv", labels}};
+        run.inputs = {{"labels.tsv", labels}, {"in.txt", distinct}};
         run.arguments = {"@in.txt"};
         break;
     case 1:
-        run.inputs = {{"in.txt", repeated}, {"labels.tsv", labels}};
+        run.inputs = {{"labels.tsv", labels}, {"in.txt", repeated}};
         run.arguments = {"@in.txt"};
         break;
     default:
-        run.inputs = {{"in.txt", named}, {"labels.tsv", labels}};
+        run.inputs = {{"labels.tsv", labels}, {"in.txt", named}};
         run.arguments = {"--names", "@in.txt"};
         break;
     }
     run.arguments.insert(run.arguments.end(), {"--labels", "@labels.tsv"});
+    run.variant = fuzz::crlf_variant(run.inputs[0].bytes);
+    run.variant_name = "CR LF line ends";
     return fuzz::run_checked(run);
 }

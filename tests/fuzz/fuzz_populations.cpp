@@ -1,8 +1,9 @@
 // libFuzzer target of the populations file: the input bytes are the file
 // given to --populations, for a fixed letter file read with --names or a
 // fixed size table (chosen from the bytes, as --unassigned skip is), and
-// the whole command-line run writes one report per population
-// (checked_run.hpp says what is checked).
+// the whole command-line run writes one report per population; the file
+// is run once more with CR LF line ends (checked_run.hpp says what is
+// checked).
 
 #include <cstdint>
 
@@ -37,14 +38,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.check_size = false;
     const std::string_view populations(reinterpret_cast<const char*>(data), size);
     if (choice & 1) {
-        run.inputs = {{"in.csv", sizes}, {"pops.txt", populations}};
+        run.inputs = {{"pops.txt", populations}, {"in.csv", sizes}};
         run.arguments = {"--format", "sizes", "--ignore-columns", "pop", "@in.csv"};
     } else {
-        run.inputs = {{"in.txt", letters}, {"pops.txt", populations}};
+        run.inputs = {{"pops.txt", populations}, {"in.txt", letters}};
         run.arguments = {"--names", "@in.txt"};
     }
     run.arguments.insert(run.arguments.end(), {"--populations", "@pops.txt"});
     if (choice & 2)
         run.arguments.insert(run.arguments.end(), {"--unassigned", "skip"});
+    run.variant = fuzz::crlf_variant(run.inputs[0].bytes);
+    run.variant_name = "CR LF line ends";
     return fuzz::run_checked(run);
 }

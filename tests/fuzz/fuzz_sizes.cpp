@@ -4,10 +4,11 @@
 // --other-ploidy missing, --pop-column naming one of the header's first
 // columns, --ignore-columns naming one or two of them or a column the
 // table lacks. A complete run without populations is followed by convert
-// and the analysis of its letter file (checked_run.hpp says what is
-// checked).
+// and the analysis of its letter file, and the table is run once more as
+// TSV or with CR LF line ends (checked_run.hpp says what is checked).
 
 #include <cstdint>
+#include <utility>
 
 #include "checked_run.hpp"
 #include "fuzz_scratch.hpp"
@@ -67,5 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     run.arguments.push_back("@in.csv");
     run.round_trip = true;
+    // As TSV or with CR LF line ends the table must read the same.
+    if (std::string tabs = fuzz::tab_variant(bytes); !tabs.empty() && (choice & 64) != 0) {
+        run.variant = std::move(tabs);
+        run.variant_name = "tabs for commas";
+    } else {
+        run.variant = fuzz::crlf_variant(bytes);
+        run.variant_name = "CR LF line ends";
+    }
     return fuzz::run_checked(run);
 }

@@ -2,7 +2,8 @@
 // file, VCF text or BCF, plain or compressed, as htslib reads it, analysed
 // by the whole command-line run; --partial missing and --other-ploidy
 // missing are chosen from the bytes. A complete run is followed by convert
-// and the analysis of its letter file (checked_run.hpp says what is checked).
+// and the analysis of its letter file, and VCF text with LF line ends is
+// run once more with CR LF ones (checked_run.hpp says what is checked).
 
 #include <cstdint>
 
@@ -20,5 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         run.arguments.insert(run.arguments.end(), {"--other-ploidy", "missing"});
     run.arguments.push_back("@in.vcf");
     run.round_trip = true;
+    if (run.inputs[0].bytes.substr(0, 2) == "##") {
+        run.variant = fuzz::crlf_variant(run.inputs[0].bytes);
+        run.variant_name = "CR LF line ends";
+    }
     return fuzz::run_checked(run);
 }
