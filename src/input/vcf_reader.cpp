@@ -1,11 +1,13 @@
 #include "input/vcf_reader.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <htslib/bgzf.h>
+#include <htslib/hfile.h>
 #include <htslib/hts.h>
 #include <htslib/hts_log.h>
 #include <htslib/kstring.h>
@@ -44,7 +46,21 @@ struct Line {
     std::string_view view() const { return std::string_view(text.s == nullptr ? "" : text.s, text.l); }
 };
 
-constexpr int fixed_columns = 9;  // CHROM POS ID REF ALT QUAL FILTER INFO FORMAT
+// htslib drops the CR of a CR LF line end, and in compressed text also a
+// CR that ends the file without an LF after it; in plain text that last one
+// is dropped here, so that a file reads the same compressed or not.
+void drop_final_carriage_return(htsFile* file, Line& line)
+{
+    if (line.text.l == 0 || line.text.s[line.text.l - 1] != '\r' || file->format.compression != no_compression)
+        return;
+    char next;
+    if (hpeek(file->fp.hfile, &next, 1) == 0)
+        line.text.s[--line.text.l] = '\0';
+}
+
+constexpr int fixed_columns = 9;
+
+const char* const not_vcf = "is not a VCF or BCF file (a VCF file begins with ##fileformat=VCF)";  // CHROM POS ID REF ALT QUAL FILTER INFO FORMAT
 
 std::string plural(std::int64_t count, const char* one, const char* many)
 {
@@ -142,7 +158,12 @@ public:
         // The file is opened as the other readers open theirs first, so that
         // a missing file, a device or a pipe gets the same message.
         ::close(open_input_file(open_path_, path_, "genotype file"));
+        errno = 0;
         HtsFile file(hts_open(open_path_.c_str(), "r"));
+        // htslib opens text of any kind, and refuses bytes it takes for no
+        // known format (ENOEXEC): neither is a VCF file.
+        if (!file && errno == ENOEXEC)
+            fail_input(path_, not_vcf);
         if (!file)
             fail_input(path_, "htslib cannot open the genotype file");
         const htsFormat* format = hts_get_format(file.get());
@@ -155,7 +176,7 @@ public:
             fail_input(path_, "is empty; a VCF file begins with its header (##fileformat=VCF...)");
         }
         if (format->format != vcf && format->format != bcf)
-            fail_input(path_, "is not a VCF or BCF file (a VCF file begins with ##fileformat=VCF)");
+            fail_input(path_, not_vcf);
         text_ = format->format == vcf;
         most_bytes_ = most_inflated_bytes(format);
         if (format->compression == bgzf && bgzf_check_EOF(file->fp.bgzf) == 0)
@@ -211,6 +232,7 @@ private:
         Line line;
         for (;;) {
             const int got = hts_getline(file.get(), '\n', &line.text);
+            drop_final_carriage_return(file.get(), line);
             if (got < -1)
                 fail_input(path_, header_lines_ == 0 ? std::string("cannot read the header: the compressed data are damaged")
                                                      : "cannot read the header past line " +
@@ -336,6 +358,7 @@ private:
         const std::size_t expected_columns = fixed_columns + static_cast<std::size_t>(samples_);
         for (;;) {
             const int got = hts_getline(file, '\n', &line.text);
+            drop_final_carriage_return(file, line);
             if (got < -1)
                 fail_input(path_, "cannot read past line " + std::to_string(line_number) +
                                       ": the compressed data are damaged");

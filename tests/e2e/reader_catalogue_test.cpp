@@ -196,6 +196,8 @@ std::vector<BadFile> vcf_rows()
         vcf("empty", "", ": is empty; a VCF file begins with its header (##fileformat=VCF...)"),
         vcf("letter_file", "L1\nAABB\n",
             ": is not a VCF or BCF file (a VCF file begins with ##fileformat=VCF)"),
+        vcf("bytes_of_no_known_format", std::string("\x01\x02\x03\x04", 4),
+            ": is not a VCF or BCF file (a VCF file begins with ##fileformat=VCF)"),
         vcf("lone_cr_line_ends", "##fileformat=VCFv4.2\r#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\r",
             ":1: holds a carriage return inside a line; VCF lines end in LF or CR LF"),
         // CR LF line ends are read: the problem is still found at its site

@@ -64,13 +64,22 @@ std::vector<std::string> lines_of(const std::string& text)
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
+        if (end == std::string::npos)
             broken("standard error ends inside a line", text);
-        }
         lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
     return lines;
+}
+
+// A control byte in a message would garble the terminal it is shown on
+// (or, a line end, make two lines of it).
+bool has_control_byte(const std::string& text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return true;
+    return false;
 }
 
 bool is_ploidy_count(const std::string& line)
@@ -84,7 +93,9 @@ bool is_ploidy_count(const std::string& line)
 void check_standard_error(const Outcome& outcome, bool complete)
 {
     for (const std::string& line : lines_of(outcome.error)) {
-        if (line.rfind(warning_start, 0) == 0 && line.find('\r') == std::string::npos)
+        if (has_control_byte(line))
+            broken("a line on standard error holds a control byte", line);
+        if (line.rfind(warning_start, 0) == 0)
             continue;
         if (complete && is_ploidy_count(line))
             continue;
@@ -106,8 +117,8 @@ void check_refusal(const Outcome& outcome, const std::set<std::string>& inputs)
             broken("a usage error without its hint", message);
         problem.resize(message.size() - usage_hint.size());
     }
-    if (problem.find('\n') != std::string::npos || problem.find('\r') != std::string::npos)
-        broken("the message is not one line", message);
+    if (has_control_byte(problem))
+        broken("the message holds a control byte (or is not one line)", message);
     // Every message names the file it is about; a collision of population
     // report names is about two populations.
     const bool names_a_file = problem.rfind("fourfold: " + run_folder() + "/", 0) == 0;
