@@ -161,6 +161,31 @@ TEST(InputFormats, EachPopulationAsAFileOfItsOwn)
     EXPECT_NE(loci.find("\nsouth\tL2\t"), std::string::npos);
 }
 
+// Each population gets its report, however many there are (every report is
+// prepared before the analysis, so all are open at once).
+TEST(InputFormats, ManyPopulationsGetAReportEach)
+{
+    constexpr int population_count = 20;
+    ScratchDir dir;
+    std::string letters = "L1 L2\n";
+    std::string populations;
+    for (int i = 1; i <= 2 * population_count; ++i) {
+        // Piece by piece: "I" + a temporary string sets off a false
+        // -Wrestrict alarm in GCC 12.
+        const std::string name = std::string(1, 'I').append(std::to_string(i));
+        letters.append(name).append(i % 2 == 0 ? " AABB ABCD\n" : " ABBB AACC\n");
+        populations.append(name).append("\tp").append(std::to_string((i - 1) / 2)).append("\n");
+    }
+    write_file(dir / "in.txt", letters);
+    write_file(dir / "pops.txt", populations);
+    const BinaryResult result = run(dir.path(), {"-q", "--names", "--populations", "pops.txt", "-o", "out", "in.txt"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (int p = 0; p < population_count; ++p)
+        EXPECT_EQ(body_of(dir / std::string("out.p").append(std::to_string(p)).append(".report")),
+                  body_of(dir / "out.p0.report"))
+            << p;
+}
+
 // With --other-ploidy missing the count of such genotypes is told once the
 // run is complete, before the names of what was written; a run refused
 // later ends with its one message (tests/e2e/reader_catalogue_test.cpp).
