@@ -22,7 +22,7 @@ namespace {
 // a locus grows with the fourth power of its alleles.
 constexpr int most_individuals = 400;
 constexpr int most_loci = 32;
-constexpr int most_alleles_per_locus = 12;
+constexpr int most_alleles_per_locus = 8;
 
 const std::string usage_hint = "\nTry 'fourfold --help'.";
 const std::string warning_start = "fourfold: warning: ";
