@@ -10,6 +10,7 @@
 #include "fuzz_scratch.hpp"
 #include "input/read_genotypes.hpp"
 #include "input/text_lines.hpp"
+#include "report/letter_file_writer.hpp"
 #include "run/command_line.hpp"
 #include "run/process_setup.hpp"
 #include "run/run.hpp"
@@ -136,6 +137,12 @@ void check_refusal(const Outcome& outcome, const std::set<std::string>& inputs)
     }
 }
 
+class StringSink : public TextSink {
+public:
+    void write(std::string_view bytes) override { text.append(bytes); }
+    std::string text;
+};
+
 std::string body_of(const std::string& report)
 {
     return report.substr(std::min(report.size(), report.find('\n') + 1));
@@ -194,6 +201,20 @@ void check_round_trip(const std::vector<std::string>& reader_words)
     if (reread.status != 0)
         broken("the letter file convert wrote is refused", reread.message);
     check_standard_error(reread, true);
+    // The letter file and labels table read back as the data they were
+    // written from: written again, they are the same bytes.
+    ReaderOptions back_options;
+    back_options.names = true;
+    back_options.labels_file = run_path("converted.labels.tsv");
+    const GenotypeData data = read_genotypes(run_path("converted"), back_options);
+    StringSink letters;
+    StringSink labels;
+    write_letter_file(data, letters);
+    write_labels_table(data, labels);
+    if (read_whole(run_path("converted")) != letters.text)
+        broken("the letter file convert wrote reads back as other genotypes or names", run_path("converted"));
+    if (read_whole(run_path("converted.labels.tsv")) != labels.text)
+        broken("the labels table convert wrote reads back as other labels", run_path("converted.labels.tsv"));
     const std::optional<std::string> first = read_whole(run_path("report"));
     const std::optional<std::string> second = read_whole(run_path("report.back"));
     if (!first || !second)

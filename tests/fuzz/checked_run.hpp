@@ -15,7 +15,9 @@
 // as well and must give the same reports or the same message.
 // With the round trip, a complete run is followed by convert and by the
 // analysis of the letter file it wrote (read with --names and its labels
-// table), whose report must be the same: convert's promise.
+// table), whose report must be the same: convert's promise; the letter
+// file and the labels table read back must be written again as the same
+// bytes.
 
 #include <cstdint>
 #include <string>
