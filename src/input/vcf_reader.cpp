@@ -58,9 +58,9 @@ void drop_final_carriage_return(htsFile* file, Line& line)
         line.text.s[--line.text.l] = '\0';
 }
 
-constexpr int fixed_columns = 9;
+constexpr int fixed_columns = 9;  // CHROM POS ID REF ALT QUAL FILTER INFO FORMAT
 
-const char* const not_vcf = "is not a VCF or BCF file (a VCF file begins with ##fileformat=VCF)";  // CHROM POS ID REF ALT QUAL FILTER INFO FORMAT
+const char* const not_vcf = "is not a VCF or BCF file (a VCF file begins with ##fileformat=VCF)";
 
 std::string plural(std::int64_t count, const char* one, const char* many)
 {
@@ -232,7 +232,6 @@ private:
         Line line;
         for (;;) {
             const int got = hts_getline(file.get(), '\n', &line.text);
-            drop_final_carriage_return(file.get(), line);
             if (got < -1)
                 fail_input(path_, header_lines_ == 0 ? std::string("cannot read the header: the compressed data are damaged")
                                                      : "cannot read the header past line " +
@@ -240,6 +239,7 @@ private:
                                                            ": the compressed data are damaged");
             if (got < 0)
                 fail_input(path_, "ends before its #CHROM line (the column header)");
+            drop_final_carriage_return(file.get(), line);
             ++header_lines_;
             const std::string_view text = line.view();
             if (text.find('\r') != std::string_view::npos)
@@ -296,7 +296,8 @@ private:
         const std::uint64_t length = std::uint64_t{start[5]} | std::uint64_t{start[6]} << 8 |
                                      std::uint64_t{start[7]} << 16 | std::uint64_t{start[8]} << 24;
         if (length > most_bytes_)
-            fail_input(path_, "the header of this BCF file is " + plural(static_cast<std::int64_t>(length), "byte", "bytes") +
+            fail_input(path_, "the header of this BCF file is " +
+                                  plural(static_cast<std::int64_t>(length), "byte", "bytes") +
                                   " long, more than the file can hold: it is damaged or cut short");
     }
 
@@ -358,12 +359,12 @@ private:
         const std::size_t expected_columns = fixed_columns + static_cast<std::size_t>(samples_);
         for (;;) {
             const int got = hts_getline(file, '\n', &line.text);
-            drop_final_carriage_return(file, line);
             if (got < -1)
                 fail_input(path_, "cannot read past line " + std::to_string(line_number) +
                                       ": the compressed data are damaged");
             if (got < 0)
                 return;
+            drop_final_carriage_return(file, line);
             ++line_number;
             const std::string_view text = line.view();
             if (text.empty())

@@ -43,6 +43,9 @@ void PrintTo(const BadFile& row, std::ostream* out) { *out << row.name; }
 const std::string vcf_head = "##fileformat=VCFv4.2\n"
                              "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tS1\tS2\n";
 
+const std::string crlf_head = "##fileformat=VCFv4.2\r\n"
+                              "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tS1\tS2\r\n";
+
 std::string vcf_site(const std::string& gt1, const std::string& gt2, const std::string& alt = "G",
                      const std::string& id = ".", const std::string& pos = "5")
 {
@@ -124,7 +127,8 @@ BadFile vcf(const char* name, const std::string& bytes, const std::string& probl
 std::vector<BadFile> vcf_rows()
 {
     const std::string gzipped = bgzipped(vcf_head + vcf_site("0/0/1/1", "0/1/1/1"));
-    const std::string binary = as_bcf(bcf_head + vcf_site("0/0/1/1", "0/1/1/1") + vcf_site("0/0/0/1", "0/1", "T", ".", "9"));
+    const std::string binary =
+        as_bcf(bcf_head + vcf_site("0/0/1/1", "0/1/1/1") + vcf_site("0/0/0/1", "0/1", "T", ".", "9"));
     // The first record's lengths follow the magic, the header's length and
     // the header.
     const std::size_t first_record = 9 + static_cast<unsigned char>(binary[5]) +
@@ -202,13 +206,12 @@ std::vector<BadFile> vcf_rows()
             ":1: holds a carriage return inside a line; VCF lines end in LF or CR LF"),
         // CR LF line ends are read: the problem is still found at its site
         // and its line.
-        vcf("crlf_with_ploidy_2", "##fileformat=VCFv4.2\r\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tS1\tS2\r\n" +
-                                      std::string("chr1\t5\t.\tA\tG\t.\t.\t.\tGT\t0/0/1/1\t0/1/1/1\r\n") +
-                                      "chr1\t7\t.\tA\tG\t.\t.\t.\tGT\t0/1\t0/1/1/1\r\n",
+        vcf("crlf_with_ploidy_2",
+            crlf_head + "chr1\t5\t.\tA\tG\t.\t.\t.\tGT\t0/0/1/1\t0/1/1/1\r\n" +
+                "chr1\t7\t.\tA\tG\t.\t.\t.\tGT\t0/1\t0/1/1/1\r\n",
             ":chr1:7: sample 'S1' has a GT of 2 copies; a tetraploid genotype has 4 (or give --other-ploidy "
             "missing)"),
-        vcf("crlf_with_a_short_record", "##fileformat=VCFv4.2\r\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tS1\tS2\r\n" +
-                                            std::string("chr1\t5\t.\tA\tG\t.\t.\t.\tGT\t0/0/1/1\r\n"),
+        vcf("crlf_with_a_short_record", crlf_head + "chr1\t5\t.\tA\tG\t.\t.\t.\tGT\t0/0/1/1\r\n",
             ":3: 10 columns, but the #CHROM line has 11 (9 and 2 samples)"),
         vcf("bgzip_cut_short", gzipped.substr(0, gzipped.size() - 28),
             ": the compressed file lacks its end marker: it was cut short"),
