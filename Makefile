@@ -8,7 +8,7 @@ CMAKE ?= cmake
 # Extra settings for every configured tree, e.g. CMAKE_FLAGS=-DFOURFOLD_WERROR=ON
 CMAKE_FLAGS ?=
 
-.PHONY: all demo test test-sanitize bench fuzz clean check-tools install
+.PHONY: all demo test test-sanitize bench bench-scale fuzz clean check-tools install
 
 all: $(BUILD)/fourfold
 
@@ -45,6 +45,10 @@ bench: | check-tools
 	$(CMAKE) -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DFOURFOLD_BENCH=ON
 	$(CMAKE) --build $(BENCH_BUILD) -j $(JOBS)
 	./bench/run-benchmarks $(BENCH_BUILD)
+
+# The genomic-scale cases on every thread count (half an hour and more).
+bench-scale: bench
+	./bench/scale-benchmarks $(BENCH_BUILD)
 
 # Fuzzing one reader (needs clang and its fuzzer runtime):
 #   make fuzz                      the letter target (the dialogue)

@@ -1,7 +1,8 @@
 // Writes a large, valid genotype file for timing whole runs:
 //
 //   make_genotypes [--individuals N] [--loci L] [--alleles A] [--missing R]
-//                  [--seed S] [--separators | --no-separators] [-o FILE]
+//                  [--seed S] [--separators | --no-separators]
+//                  [--spell-last] [--one-genotype] [-o FILE]
 //
 // The same options always give the same bytes, on any machine and with any
 // standard library: the generator is our own splitmix64, and every draw is
@@ -13,6 +14,12 @@
 // distribution over the A letters, so that rare alleles and rare genotypes
 // occur as they do in real data. A fraction R of the remaining genotypes is
 // written "....", a genotype not scored.
+//
+// For the shapes that once made the genotype tally costly: --spell-last puts
+// the individuals that spell out the alleles at the end of the file instead
+// of the start, and --one-genotype gives every other individual the
+// genotype AAAA at every locus (nothing missing), so that all the alleles
+// but the first come from the spelling individuals alone.
 
 #include <algorithm>
 #include <cerrno>
@@ -27,7 +34,7 @@ namespace {
 
 constexpr char allele_letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr int max_alleles = 52;
-constexpr long max_loci = 999;  // keeps every locus name ("L1" .. "L999") within 4 characters
+constexpr long max_loci = 100000000;
 
 struct Options {
     long individuals = 1000;
@@ -36,6 +43,8 @@ struct Options {
     double missing = 0.05;
     std::uint64_t seed = 1;
     bool separators = true;
+    bool spell_last = false;
+    bool one_genotype = false;
     const char* output = nullptr;
 };
 
@@ -84,7 +93,8 @@ private:
     std::fprintf(stderr,
                  "make_genotypes: %s\n"
                  "usage: make_genotypes [--individuals N] [--loci L] [--alleles A] [--missing R]\n"
-                 "                      [--seed S] [--separators | --no-separators] [-o FILE]\n"
+                 "                      [--seed S] [--separators | --no-separators]\n"
+                 "                      [--spell-last] [--one-genotype] [-o FILE]\n"
                  "  --individuals N  individual lines (default 1000)\n"
                  "  --loci L         loci, 1 to %ld (default 30)\n"
                  "  --alleles A      alleles at every locus, 1 to %d (default 12)\n"
@@ -92,6 +102,8 @@ private:
                  "  --seed S         seed of the generator (default 1)\n"
                  "  --separators     a blank between copies, two between loci (default)\n"
                  "  --no-separators  the symbols of a line written together\n"
+                 "  --spell-last     the individuals spelling out every allele come last\n"
+                 "  --one-genotype   every other individual is AAAA at every locus\n"
                  "  -o FILE          write to FILE instead of standard output\n",
                  problem, max_loci, max_alleles);
     std::exit(2);
@@ -118,6 +130,14 @@ Options parse(int argc, char** argv)
         }
         if (option == "--no-separators") {
             options.separators = false;
+            continue;
+        }
+        if (option == "--spell-last") {
+            options.spell_last = true;
+            continue;
+        }
+        if (option == "--one-genotype") {
+            options.one_genotype = true;
             continue;
         }
         if (option == "-h" || option == "--help")
@@ -150,7 +170,7 @@ Options parse(int argc, char** argv)
     if (options.individuals < 1)
         usage("--individuals must be at least 1");
     if (options.loci < 1 || options.loci > max_loci)
-        usage("--loci must be from 1 to 999");
+        usage(("--loci must be from 1 to " + std::to_string(max_loci)).c_str());
     if (options.alleles < 1 || options.alleles > max_alleles)
         usage("--alleles must be from 1 to 52");
     if (4 * options.individuals < options.alleles)
@@ -189,8 +209,12 @@ int main(int argc, char** argv)
     line += '\n';
 
     std::string buffer = line;
+    // Where the spelling individuals stand.
+    const long first_spelling = options.spell_last ? options.individuals - spelling : 0;
     for (long individual = 0; individual < options.individuals; ++individual) {
         line.clear();
+        const long spelling_at = individual - first_spelling;
+        const bool spells = spelling_at >= 0 && spelling_at < spelling;
         for (long locus = 0; locus < options.loci; ++locus) {
             if (options.separators && locus > 0)
                 line += "  ";
@@ -199,10 +223,12 @@ int main(int argc, char** argv)
             const bool missing = (random.next() >> 11) < missing_below;
             for (int copy = 0; copy < 4; ++copy) {
                 const int drawn = allele_draw.draw(random);
-                const long spelled = 4 * individual + copy;
+                const long spelled = 4 * spelling_at + copy;
                 char symbol = allele_letters[drawn];
-                if (individual < spelling)
+                if (spells)
                     symbol = allele_letters[spelled % options.alleles];
+                else if (options.one_genotype)
+                    symbol = allele_letters[0];
                 else if (missing)
                     symbol = '.';
                 if (options.separators && copy > 0)

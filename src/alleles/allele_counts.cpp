@@ -56,12 +56,19 @@ void allele_frequencies(int locus_count, const FloatMatrix& locus_stats, FloatMa
 
 void count_alleles(int individual_count, int locus_count, int allele_total, const CharMatrix& genotypes,
                    FloatMatrix& allele_table, CharVector& allele_symbols, FloatMatrix& locus_stats,
-                   TallyStore* kept_tallies, std::vector<std::int64_t>* copies)
+                   TallyStore* kept_tallies, std::vector<std::int64_t>* copies, int threads)
 {
     for (int row = 1; row <= allele_total; ++row)
         allele_symbols[row] = unscored_copy;
     if (copies != nullptr)
         copies->assign(static_cast<std::size_t>(allele_total) + 1, 0);
+
+    // Each locus's block of rows starts after the blocks of the loci
+    // before it, so every locus can be counted on its own.
+    std::vector<int> first_rows(static_cast<std::size_t>(locus_count) + 2, 1);
+    for (int locus = 1; locus <= locus_count; ++locus)
+        first_rows[static_cast<std::size_t>(locus) + 1] =
+            first_rows[static_cast<std::size_t>(locus)] + allele_count(locus_stats, locus);
 
     // Everything counted here follows from the tally of each locus's typed
     // genotypes, with the individuals carrying each: N is their total, the
@@ -70,58 +77,61 @@ void count_alleles(int individual_count, int locus_count, int allele_total, cons
     // within each, come in the order they first appear among the
     // individuals (the first individual carrying a letter is the first to
     // carry its genotype).
-    int first_row = 1;
-    for (int first_locus = 1; first_locus <= locus_count;) {
-        TallyGroup group = tally_genotypes(individual_count, locus_count, first_locus, genotypes);
-        for (int locus = group.first_locus; locus <= group.last_locus; ++locus) {
-            const GenotypeTally& tally = group.of(locus);
-            const int end_row = first_row + allele_count(locus_stats, locus);
-            // The row each letter has claimed in the block, 0 while
-            // unclaimed, and its copies: rows are claimed from the front of
-            // the block, so the block lists the alleles in the order they
-            // are first met.
-            int row_of[256] = {};
-            std::int64_t copies_of[256] = {};
-            int next_free = first_row;
-            std::int64_t typed = 0;
-            std::int64_t distinct_sum = 0;
-            for (std::size_t k = 0; k < tally.keys.size(); ++k) {
-                char copies[4];
-                genotype_symbols(tally.keys[k], copies);
-                const std::int64_t carriers = tally.counts[k];
-                typed += carriers;
-                distinct_sum += carriers * distinct_alleles(genotype_class(copies[0], copies[1], copies[2], copies[3]));
-                for (const char copy : copies) {
-                    const auto symbol = static_cast<unsigned char>(copy);
-                    if (symbol == unscored_copy)
-                        continue;
-                    // The census counted every letter of the locus, so a free
-                    // row is always left for a new one.
-                    if (row_of[symbol] == 0 && next_free < end_row) {
-                        row_of[symbol] = next_free++;
-                        allele_symbols[row_of[symbol]] = static_cast<char>(symbol);
-                    }
-                    copies_of[symbol] += carriers;
-                }
-            }
-            for (int symbol = 0; symbol < 256; ++symbol) {
-                const int row = row_of[symbol];
-                if (row == 0)
+    auto count_locus = [&](int locus, const GenotypeTally& tally) {
+        const int first_row = first_rows[static_cast<std::size_t>(locus)];
+        const int end_row = first_rows[static_cast<std::size_t>(locus) + 1];
+        // The row each letter has claimed in the block, 0 while unclaimed,
+        // and its copies: rows are claimed from the front of the block, so
+        // the block lists the alleles in the order they are first met.
+        int row_of[256] = {};
+        std::int64_t copies_of[256] = {};
+        int next_free = first_row;
+        std::int64_t typed = 0;
+        std::int64_t distinct_sum = 0;
+        for (std::size_t k = 0; k < tally.keys.size(); ++k) {
+            char symbols[4];
+            genotype_symbols(tally.keys[k], symbols);
+            const std::int64_t carriers = tally.counts[k];
+            typed += carriers;
+            distinct_sum += carriers * distinct_alleles(genotype_class(symbols[0], symbols[1], symbols[2], symbols[3]));
+            for (const char copy : symbols) {
+                const auto symbol = static_cast<unsigned char>(copy);
+                if (symbol == unscored_copy)
                     continue;
-                allele_table[row][allele::frequency] =
-                    add_copies(allele_table[row][allele::frequency], copies_of[symbol]);
-                if (copies != nullptr)
-                    (*copies)[static_cast<std::size_t>(row)] = copies_of[symbol];
+                // The census counted every letter of the locus, so a free row
+                // is always left for a new one.
+                if (row_of[symbol] == 0 && next_free < end_row) {
+                    row_of[symbol] = next_free++;
+                    allele_symbols[row_of[symbol]] = static_cast<char>(symbol);
+                }
+                copies_of[symbol] += carriers;
             }
-            const float n = static_cast<float>(typed);
-            locus_stats[locus][col::N] = n;
-            locus_stats[locus][col::Ai] = to_single(static_cast<double>(distinct_sum) / static_cast<double>(n));
-            first_row = end_row;
         }
-        first_locus = group.last_locus + 1;
-        if (kept_tallies != nullptr)
-            kept_tallies->offer(group);
-    }
+        for (int symbol = 0; symbol < 256; ++symbol) {
+            const int row = row_of[symbol];
+            if (row == 0)
+                continue;
+            allele_table[row][allele::frequency] = add_copies(allele_table[row][allele::frequency], copies_of[symbol]);
+            if (copies != nullptr)
+                (*copies)[static_cast<std::size_t>(row)] = copies_of[symbol];
+        }
+        const float n = static_cast<float>(typed);
+        locus_stats[locus][col::N] = n;
+        locus_stats[locus][col::Ai] = to_single(static_cast<double>(distinct_sum) / static_cast<double>(n));
+    };
+
+    const std::vector<std::uint32_t> bounds = symbol_bounds_from_census(locus_count, locus_stats);
+    const TallySource source{individual_count, locus_count, &genotypes, &bounds};
+    tally_loci(
+        source, 1, threads,
+        [&](const TallyGroup& group) {
+            for (int locus = group.first_locus; locus <= group.last_locus; ++locus)
+                count_locus(locus, group.of(locus));
+        },
+        [&](TallyGroup& group) {
+            if (kept_tallies != nullptr)
+                kept_tallies->offer(group);
+        });
 
     allele_frequencies(locus_count, locus_stats, allele_table);
 }

@@ -14,7 +14,9 @@ class TallyStore;
 // not scored: it is counted nowhere. The tallies of typed genotypes it
 // makes on the way go to the store, when one is given, for the observed
 // genotypes. The copies of each row, as whole numbers, go to copies when it
-// is given (entries 1..allele_total).
+// is given (entries 1..allele_total). The loci are tallied and counted on
+// up to `threads` threads, each locus on its own.
 void count_alleles(int individual_count, int locus_count, int allele_total, const CharMatrix& genotypes,
                    FloatMatrix& allele_table, CharVector& allele_symbols, FloatMatrix& locus_stats,
-                   TallyStore* kept_tallies = nullptr, std::vector<std::int64_t>* copies = nullptr);
+                   TallyStore* kept_tallies = nullptr, std::vector<std::int64_t>* copies = nullptr,
+                   int threads = 1);

@@ -2,33 +2,41 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <sched.h>
 #include <thread>
 #include <vector>
 
-void for_each_chunk(int threads, std::int64_t items, std::int64_t chunk_size,
-                    const std::function<void(std::int64_t first, std::int64_t end)>& do_chunk)
-{
-    if (items <= 0)
-        return;
-    chunk_size = std::max<std::int64_t>(chunk_size, 1);
-    const std::int64_t chunks = (items + chunk_size - 1) / chunk_size;
-    const auto workers = static_cast<int>(std::min<std::int64_t>(std::max(threads, 1), chunks));
-    if (workers == 1) {
-        for (std::int64_t first = 0; first < items; first += chunk_size)
-            do_chunk(first, std::min(items, first + chunk_size));
-        return;
-    }
+namespace {
 
+// A thread doing a chunk, whether a worker or the caller: work split again
+// inside a chunk runs on that thread.
+thread_local bool in_chunk = false;
+
+// One call's chunks, taken one at a time by whichever thread is free.
+struct Job {
+    std::int64_t items;
+    std::int64_t chunk_size;
+    std::int64_t chunks;
+    const std::function<void(std::int64_t, std::int64_t)>* do_chunk;
     std::atomic<std::int64_t> next_chunk{0};
     std::atomic<bool> failed{false};
     std::mutex failure_lock;
-    std::int64_t failed_chunk = chunks;
+    std::int64_t failed_chunk;
     std::exception_ptr failure;
 
-    auto work = [&] {
+    void work()
+    {
+        const bool outer = in_chunk;
+        in_chunk = true;
+        take_chunks();
+        in_chunk = outer;
+    }
+
+    void take_chunks()
+    {
         for (;;) {
             if (failed.load(std::memory_order_relaxed))
                 return;
@@ -37,7 +45,7 @@ void for_each_chunk(int threads, std::int64_t items, std::int64_t chunk_size,
                 return;
             const std::int64_t first = chunk * chunk_size;
             try {
-                do_chunk(first, std::min(items, first + chunk_size));
+                (*do_chunk)(first, std::min(items, first + chunk_size));
             } catch (...) {
                 const std::lock_guard<std::mutex> hold(failure_lock);
                 if (chunk < failed_chunk) {
@@ -47,26 +55,131 @@ void for_each_chunk(int threads, std::int64_t items, std::int64_t chunk_size,
                 failed.store(true, std::memory_order_relaxed);
             }
         }
-    };
-
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<std::size_t>(workers - 1));
-    try {
-        for (int k = 1; k < workers; ++k)
-            pool.emplace_back(work);
-    } catch (...) {
-        // Threads that did start finish what they took before the failure
-        // to start another is reported.
-        failed.store(true);
-        for (std::thread& thread : pool)
-            thread.join();
-        throw;
     }
-    work();
-    for (std::thread& thread : pool)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
+};
+
+// Threads kept for the whole run, so that work split many times over (the
+// rounds of one locus's draws, say) does not start threads each time. They
+// sleep between calls; the calling thread always works too.
+
+class WorkerPool {
+public:
+    ~WorkerPool()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& thread : workers_)
+            thread.join();
+    }
+
+    // Runs the job on the calling thread and on helpers more workers.
+    void run(Job& job, int helpers)
+    {
+        const std::lock_guard<std::mutex> one_job(run_lock_);
+        while (static_cast<int>(workers_.size()) < helpers)
+            workers_.emplace_back([this] { serve(); });  // std::system_error when it cannot start
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            job_ = &job;
+            seats_ = helpers;
+            ++generation_;
+        }
+        wake_.notify_all();
+        job.work();
+        // Every chunk is taken; no helper may join any more, and the ones
+        // that did finish their last chunk.
+        std::unique_lock<std::mutex> hold(lock_);
+        seats_ = 0;
+        done_.wait(hold, [this] { return active_ == 0; });
+        job_ = nullptr;
+    }
+
+private:
+    void serve()
+    {
+        std::uint64_t seen = 0;
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            // Work often comes in quick succession (a locus's draws, then
+            // the next locus's): a worker watches for it a little while
+            // before it sleeps, since waking a sleeping thread takes far
+            // longer than a short piece of work.
+            hold.unlock();
+            for (int look = 0; look < looks_before_sleeping; ++look) {
+                if (generation_.load(std::memory_order_acquire) != seen)
+                    break;
+                pause();
+            }
+            hold.lock();
+            wake_.wait(hold, [&] { return stopping_ || (generation_ != seen && seats_ > 0); });
+            if (stopping_)
+                return;
+            seen = generation_.load(std::memory_order_relaxed);
+            --seats_;
+            ++active_;
+            Job* job = job_;
+            hold.unlock();
+            job->work();
+            hold.lock();
+            if (--active_ == 0)
+                done_.notify_all();
+        }
+    }
+
+    std::mutex run_lock_;
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::vector<std::thread> workers_;
+    Job* job_ = nullptr;
+    int seats_ = 0;
+    int active_ = 0;
+    std::atomic<std::uint64_t> generation_{0};
+    bool stopping_ = false;
+
+    static constexpr int looks_before_sleeping = 1 << 11;
+    static void pause()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+};
+
+WorkerPool& worker_pool()
+{
+    static WorkerPool pool;
+    return pool;
+}
+
+}  // namespace
+
+void for_each_chunk(int threads, std::int64_t items, std::int64_t chunk_size,
+                    const std::function<void(std::int64_t first, std::int64_t end)>& do_chunk)
+{
+    if (items <= 0)
+        return;
+    chunk_size = std::max<std::int64_t>(chunk_size, 1);
+    const std::int64_t chunks = (items + chunk_size - 1) / chunk_size;
+    const auto workers = static_cast<int>(std::min<std::int64_t>(std::max(threads, 1), chunks));
+    if (workers == 1 || in_chunk) {
+        for (std::int64_t first = 0; first < items; first += chunk_size)
+            do_chunk(first, std::min(items, first + chunk_size));
+        return;
+    }
+
+    Job job;
+    job.items = items;
+    job.chunk_size = chunk_size;
+    job.chunks = chunks;
+    job.do_chunk = &do_chunk;
+    job.failed_chunk = chunks;
+    worker_pool().run(job, workers - 1);
+    if (job.failure)
+        std::rethrow_exception(job.failure);
 }
 
 int available_processors()
@@ -81,3 +194,5 @@ int available_processors()
     const unsigned hardware = std::thread::hardware_concurrency();
     return hardware > 0 ? static_cast<int>(hardware) : 1;
 }
+
+int usable_threads(int asked) { return std::clamp(asked, 1, available_processors()); }

@@ -19,3 +19,8 @@ void for_each_chunk(int threads, std::int64_t items, std::int64_t chunk_size,
 // The number of processors this process may run on (its affinity mask), at
 // least 1.
 int available_processors();
+
+// The threads worth starting for a request of `asked`: at least 1 and no
+// more than the processors present, since more would only share them (and
+// each thread of the enumeration keeps tables of its own).
+int usable_threads(int asked);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "core/analysis_settings.hpp"
 #include "core/offset_containers.hpp"
-#include "core/progress.hpp"
 #include "genotypes/genotype_draws.hpp"
+#include "genotypes/locus_discovery.hpp"
 #include "genotypes/random.hpp"
 
 // For every locus, every genotype its A alleles can form (C(A+3, 4) of
@@ -16,11 +18,14 @@
 // the first time they come up, until all have been met. The generator, the
 // scaling of its output and the order of discovery fix the order of every
 // single-precision sum downstream, so they are reproduced exactly. One
-// generator runs through all loci, from its first state.
-// The progress meter, when given, moves on by one a locus.
+// generator runs through all loci, from its first state, so the discovery
+// goes locus after locus (each locus's draws split over the threads); the
+// weighing of the genotypes found and their sums are each locus's own work
+// and go over the threads locus by locus. The progress meter of the
+// settings, when given, moves on by one a locus.
 void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatMatrix& locus_stats,
                         FloatMatrix& ce_class_freq, FloatMatrix& cd_class_freq, float alpha,
-                        ProgressMeter* progress = nullptr);
+                        const AnalysisSettings& settings = {});
 
 // The possible genotypes of one locus in order of discovery: rows
 // [1..count][1..4] of four allele rows counted from 0 within the locus, in
@@ -34,12 +39,19 @@ struct PossibleGenotypes {
     FloatVector cd_probabilities;
 };
 
-// The working tables of the draws: draw_alleles [0..4][0..3] and
-// drawn_genotype [0..4].
+// The working tables of the draws: DrawAlleles [0..4][0..3] and
+// DrawnGenotype [0..4].
 struct DrawScratch {
     FloatMatrix draw_alleles = fmatrix(0, 4, 0, 3);
     CharVector drawn_genotype = cvector(0, 4);
 };
+
+// Fills `possible` from the genotypes of a locus in order of discovery
+// (discover_locus), its alleles being allele rows first_row .. first_row + A
+// - 1: each genotype's rows, its Ce product (multiplied in draw order with
+// single-precision rounding after each step) and its Cd probability.
+void weigh_genotypes(int first_row, const FloatMatrix& allele_table, float alpha,
+                     const std::vector<std::uint32_t>& drawn, DrawScratch& scratch, PossibleGenotypes& possible);
 
 // Enumerates one locus whose alleles are allele rows first_row ..
 // first_row + alleles - 1 into found, which holds possible_genotype_count
@@ -47,4 +59,4 @@ struct DrawScratch {
 // number of genotype draws taken (four generator results each).
 std::int64_t enumerate_locus(int first_row, int alleles, const FloatMatrix& allele_table, float alpha,
                              RandomGenerator& generator, const DrawTable& row_of, DrawScratch& scratch,
-                             PossibleGenotypes& found);
+                             PossibleGenotypes& found, const ScanMachine& machine = {});

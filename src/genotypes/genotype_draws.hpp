@@ -27,6 +27,27 @@ int possible_genotype_count(int alleles);
 using DrawTable = std::vector<unsigned char>;
 DrawTable make_draw_table(int first_row, int alleles);
 
+// The same rows in 32-bit integer arithmetic, for code that computes many
+// at once: (t * k) * (A - 1) is t * M / 2^30 with M = 32769 (A - 1), and the
+// rounding to the nearer row, a half going down, is (t * M + 2^29 - 1) >>
+// 30. With t below 2^15 and M below 2^21 the product needs 36 bits, so M is
+// split as Mh 2^11 + Ml and the sum taken in two parts that fit 32 bits.
+struct DrawRowFactors {
+    std::uint32_t high;  // Mh
+    std::uint32_t low;   // Ml
+    explicit constexpr DrawRowFactors(int alleles)
+        : high((32769u * static_cast<std::uint32_t>(alleles - 1)) >> 11),
+          low((32769u * static_cast<std::uint32_t>(alleles - 1)) & 0x7FFu)
+    {
+    }
+};
+constexpr std::uint32_t draw_row_in_integers(std::uint32_t t, DrawRowFactors m)
+{
+    const std::uint32_t p = t * m.high;
+    const std::uint32_t q = t * m.low + ((1u << 29) - 1);
+    return (p >> 19) + ((((p & 0x7FFFFu) << 11) + q) >> 30);
+}
+
 // Draws are exact in double precision while allele rows are numbered below
 // 2^23: (t * scale) * (A - 1) is a multiple of 2^-30, so adding a row number
 // below 2^23 needs at most 53 bits. There the row drawn, counted from the

@@ -6,25 +6,34 @@
 
 void observed_genotypes(int individual_count, int locus_count, const CharMatrix& genotypes, FloatMatrix& locus_stats,
                         FloatMatrix& observed_class_freq, const TallyStore* kept_tallies,
-                        std::vector<ClassCounts>* class_counts)
+                        std::vector<ClassCounts>* class_counts, int threads)
 {
     if (class_counts != nullptr)
         class_counts->assign(static_cast<std::size_t>(locus_count) + 1, ClassCounts{});
-    for (int first_locus = 1; first_locus <= locus_count;) {
-        const TallyGroup* group = kept_tallies != nullptr ? kept_tallies->group_at(first_locus) : nullptr;
-        TallyGroup made;
-        if (group == nullptr) {
-            made = tally_genotypes(individual_count, locus_count, first_locus, genotypes);
-            group = &made;
-        }
-        for (int locus = group->first_locus; locus <= group->last_locus; ++locus) {
-            // The tally lists typed genotypes only, each once.
-            const GenotypeTally& tally = group->of(locus);
+    // Every locus on its own, from its tally, which lists typed genotypes
+    // only, each once.
+    auto observe = [&](const TallyGroup& group) {
+        for (int locus = group.first_locus; locus <= group.last_locus; ++locus) {
+            const GenotypeTally& tally = group.of(locus);
             locus_stats[locus][col::G] = static_cast<float>(tally.keys.size());
             const ClassCounts counts = observed_classes(locus, tally, locus_stats, observed_class_freq);
             if (class_counts != nullptr)
                 (*class_counts)[static_cast<std::size_t>(locus)] = counts;
         }
-        first_locus = group->last_locus + 1;
+    };
+
+    // The loci whose tallies were kept, then the others tallied again.
+    int first_locus = 1;
+    while (first_locus <= locus_count) {
+        const TallyGroup* kept = kept_tallies != nullptr ? kept_tallies->group_at(first_locus) : nullptr;
+        if (kept == nullptr)
+            break;
+        observe(*kept);
+        first_locus = kept->last_locus + 1;
     }
+    if (first_locus > locus_count)
+        return;
+    const std::vector<std::uint32_t> bounds = symbol_bounds_from_census(locus_count, locus_stats);
+    const TallySource source{individual_count, locus_count, &genotypes, &bounds};
+    tally_loci(source, first_locus, threads, observe, [](TallyGroup&) {});
 }

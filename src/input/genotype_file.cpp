@@ -83,12 +83,13 @@ void GenotypeFile::inspect_encoding()
     start_ = static_cast<off_t>(start.skipped);
 }
 
-GenotypeData GenotypeFile::read(bool with_names)
+GenotypeData GenotypeFile::read(bool with_names, int threads)
 {
     inspect_encoding();
     rewind();
     std::vector<std::string> individual_names;
-    const WalkCounts counts = walk_genotype_file(fd_, shown_name_, nullptr, with_names, &individual_names);
+    const WalkCounts counts =
+        walk_genotype_file(fd_, shown_name_, nullptr, with_names, &individual_names, WalkShape{threads});
 
     GenotypeData data;
     data.individual_count = counts.individual_count;
@@ -99,7 +100,7 @@ GenotypeData GenotypeFile::read(bool with_names)
 
     rewind();
     ReadTargets targets{&data.genotypes, &data.names, data.individual_count, data.column_count};
-    walk_genotype_file(fd_, shown_name_, &targets, with_names);
+    walk_genotype_file(fd_, shown_name_, &targets, with_names, nullptr, WalkShape{threads});
     close();
     data.warnings = header_warnings(data.names, data.column_count, shown_name_, counts.header_line);
     return data;

@@ -35,7 +35,8 @@ public:
     // header but read all the same comes back in GenotypeData::warnings.
     // With names, the first field of every individual line is the
     // individual's name.
-    GenotypeData read(bool with_names = false);
+    // The lines are swept on up to `threads` threads.
+    GenotypeData read(bool with_names = false, int threads = 1);
 
 private:
     void inspect_encoding();

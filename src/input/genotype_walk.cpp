@@ -1,21 +1,134 @@
 #include "input/genotype_walk.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string.h>
+#include <thread>
 #include <unordered_map>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/failure.hpp"
+#include "core/parallel.hpp"
 #include "input/byte_kinds.hpp"
 #include "input/input_failure.hpp"
+#include "input/plain_lines.hpp"
 
 namespace {
 
-constexpr std::size_t read_chunk = 1 << 18;
+
+// Blocks are swept in chunks of lines of about this many bytes.
+constexpr std::size_t bytes_per_sweep_chunk = std::size_t{1} << 18;
+// Plain lines are copied into their rows in chunks of lines of about this
+// many bytes.
+constexpr std::size_t bytes_per_copy_chunk = std::size_t{1} << 18;
+
+// One line of a block, ended by a line feed: where it starts, its bytes
+// without the line end (a carriage return before the line feed is not
+// counted), where the next line starts, and what the sweep told of it.
+// With individual names, the name is the line's first field (it must
+// start the line), and the sweep covers the rest.
+struct BlockLine {
+    std::size_t start;
+    std::size_t length;
+    std::size_t next;
+    std::size_t name_length;
+    LineSweep sweep;
+};
+
+// The sweep of one line, with the individual's name in front where the file
+// has names: a name holding a carriage return or a Ctrl-Z, or a line that
+// does not start with one, is left to the byte walk.
+void sweep_one(const unsigned char* bytes, BlockLine& line, bool with_names)
+{
+    const unsigned char* text = bytes + line.start;
+    std::size_t name = 0;
+    if (with_names) {
+        while (name < line.length && !is_blank_byte(text[name])) {
+            const ByteKind kind = byte_kinds.of[text[name]];
+            if (kind == ByteKind::carriage_return || kind == ByteKind::end_of_data) {
+                line.sweep = LineSweep{};
+                return;
+            }
+            ++name;
+        }
+        if (name == 0) {
+            line.sweep = LineSweep{};
+            return;
+        }
+    }
+    line.name_length = name;
+    line.sweep = sweep_line(text + name, line.length - name, nullptr);
+}
+
+// Every line of bytes[0..size) that a line feed ends: the line ends found
+// in one run over the block, then the lines swept on up to `threads`
+// threads, in chunks of about the same number of bytes. Returns where the
+// bytes after the last line feed start.
+std::size_t sweep_block(const unsigned char* bytes, std::size_t size, int threads, std::size_t smallest_shared_block,
+                        bool with_names, std::vector<BlockLine>& lines)
+{
+    lines.clear();
+    for (std::size_t from = 0; from < size;) {
+        const auto* lf = static_cast<const unsigned char*>(std::memchr(bytes + from, '\n', size - from));
+        if (lf == nullptr)
+            break;
+        const auto end = static_cast<std::size_t>(lf - bytes);
+        std::size_t length = end - from;
+        if (length > 0 && bytes[end - 1] == '\r')
+            --length;
+        lines.push_back(BlockLine{from, length, end + 1, 0, LineSweep{}});
+        from = end + 1;
+    }
+    if (lines.empty())
+        return 0;
+    const std::size_t ended = lines.back().next;
+    const std::int64_t chunk = std::max<std::int64_t>(
+        1, static_cast<std::int64_t>(lines.size() * bytes_per_sweep_chunk / std::max<std::size_t>(ended, 1)));
+    for_each_chunk(ended < smallest_shared_block ? 1 : threads, static_cast<std::int64_t>(lines.size()), chunk,
+                   [&](std::int64_t first, std::int64_t end) {
+                       for (std::int64_t k = first; k < end; ++k)
+                           sweep_one(bytes, lines[static_cast<std::size_t>(k)], with_names);
+                   });
+    return ended;
+}
+
+// A block of the file's bytes: its storage is not cleared when made, so
+// that the memory a run takes is the bytes it has read, and a larger block
+// keeps only the bytes asked for.
+class ByteBlock {
+public:
+    explicit ByteBlock(std::size_t size) : bytes_(new unsigned char[size]), size_(size) {}
+    unsigned char* data() { return bytes_.get(); }
+    const unsigned char* data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+    // The block at its new size holding its first `keep` bytes; the old
+    // storage goes before the new is taken, so that the two are never held
+    // at once beyond the bytes kept.
+    void grow(std::size_t size, std::size_t keep)
+    {
+        std::vector<unsigned char> kept(bytes_.get(), bytes_.get() + keep);
+        bytes_.reset();
+        bytes_.reset(new unsigned char[size]);
+        if (keep > 0)
+            std::memcpy(bytes_.get(), kept.data(), keep);
+        size_ = size;
+    }
+    void swap(ByteBlock& other)
+    {
+        bytes_.swap(other.bytes_);
+        std::swap(size_, other.size_);
+    }
+
+private:
+    std::unique_ptr<unsigned char[]> bytes_;
+    std::size_t size_;
+};
 
 std::string describe_byte(unsigned char b)
 {
@@ -32,18 +145,29 @@ std::string describe_byte(unsigned char b)
 class GenotypeWalk {
 public:
     GenotypeWalk(int fd, const std::string& file_name, ReadTargets* targets, bool with_names,
-                 std::vector<std::string>* individual_names)
+                 std::vector<std::string>* individual_names, const WalkShape& shape)
         : fd_(fd), file_name_(file_name), targets_(targets), with_names_(with_names),
-          individual_names_(individual_names)
+          individual_names_(individual_names), threads_(usable_threads(shape.threads)),
+          block_bytes_(std::max<std::size_t>(shape.block_bytes, 1)), smallest_shared_block_(shape.smallest_shared_block)
     {
     }
 
     void run()
     {
-        std::unique_ptr<unsigned char[]> chunk(new unsigned char[read_chunk]);
-        bool after_cr = false;
+        // Blocks of at most a 32nd of the file, so that a small file takes
+        // little memory for them.
+        struct stat info {};
+        if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode))
+            block_bytes_ = std::clamp(static_cast<std::size_t>(info.st_size) / 32, first_block(), block_bytes_);
+        if (threads_ > 1)
+            return run_reading_ahead();
+        ByteBlock block(first_block());
+        std::vector<BlockLine> lines;
+        std::size_t held = 0;  // the start of a line not ended yet, carried over
         for (;;) {
-            const ssize_t got = ::read(fd_, chunk.get(), read_chunk);
+            if (held == block.size())
+                block.grow(2 * block.size(), held);
+            const ssize_t got = ::read(fd_, block.data() + held, block.size() - held);
             if (got < 0) {
                 if (errno == EINTR)
                     continue;
@@ -51,10 +175,104 @@ public:
             }
             if (got == 0)
                 break;
-            if (!take(chunk.get(), static_cast<std::size_t>(got), after_cr))
+            const std::size_t size = held + static_cast<std::size_t>(got);
+            const std::size_t ended = sweep_block(block.data(), size, threads_, smallest_shared_block_, with_names_, lines);
+            if (!take_lines(block.data(), lines)) {
+                // A Ctrl-Z ended the data.
+                held = 0;
                 break;
+            }
+            held = size - ended;
+            std::memmove(block.data(), block.data() + ended, held);
+            if (block.size() < block_bytes_)
+                block.grow(std::min(2 * block.size(), block_bytes_), held);
         }
+        // A last line without a line feed.
+        take(block.data(), held);
         finish();
+    }
+
+    // The same walk with the next block read while the lines of the one at
+    // hand are swept and taken: the block's lines end at its last line feed,
+    // whatever follows goes to the front of the next block, and a thread of
+    // its own reads the rest of the next block meanwhile.
+    void run_reading_ahead()
+    {
+        ByteBlock block(first_block());
+        ByteBlock next(first_block());
+        std::vector<BlockLine> lines;
+        std::size_t size = read_full(block, 0);
+        bool at_end = size < block.size();
+        for (;;) {
+            const auto* lf = static_cast<const unsigned char*>(::memrchr(block.data(), '\n', size));
+            if (lf == nullptr) {
+                if (at_end)
+                    break;
+                // A line longer than the block.
+                block.grow(2 * block.size(), size);
+                size += read_full(block, size);
+                at_end = size < block.size();
+                continue;
+            }
+            const auto ended = static_cast<std::size_t>(lf - block.data()) + 1;
+            const std::size_t held = size - ended;
+            const std::size_t next_size =
+                std::max(held + std::min(block.size(), block_bytes_), std::min(2 * block.size(), block_bytes_));
+            if (next.size() < next_size)
+                next.grow(next_size, 0);
+            std::memcpy(next.data(), block.data() + ended, held);
+            std::size_t got = 0;
+            int error_number = 0;
+            bool going = true;
+            {
+                std::jthread reader;
+                if (!at_end)
+                    reader = std::jthread([&] { got = read_full(next, held, &error_number); });
+                sweep_block(block.data(), ended, threads_, smallest_shared_block_, with_names_, lines);
+                going = take_lines(block.data(), lines);
+            }
+            if (error_number != 0)
+                fail_file("cannot read the genotype file", error_number);
+            if (!going) {
+                // A Ctrl-Z ended the data.
+                size = 0;
+                break;
+            }
+            block.swap(next);
+            size = held + got;
+            if (at_end)
+                break;
+            at_end = size < block.size();
+        }
+        // A last line without a line feed.
+        take(block.data(), size);
+        finish();
+    }
+
+    // The blocks start small and double up to block_bytes_.
+    std::size_t first_block() const { return std::min(block_bytes_, std::size_t{1} << 18); }
+
+    // Reads into buffer from `from` until it is full or the file ends;
+    // returns the bytes read. A failure ends the run, or, when error_number
+    // is given (on a thread of its own), is left there.
+    std::size_t read_full(ByteBlock& buffer, std::size_t from, int* error_number = nullptr)
+    {
+        std::size_t done = 0;
+        while (from + done < buffer.size()) {
+            const ssize_t got = ::read(fd_, buffer.data() + from + done, buffer.size() - from - done);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (error_number == nullptr)
+                    fail_file("cannot read the genotype file", errno);
+                *error_number = errno;
+                return done;
+            }
+            if (got == 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        return done;
     }
 
     int individual_count() const { return individuals_; }
@@ -62,20 +280,47 @@ public:
     int column_count() const { return columns_; }
 
 private:
-    // Returns false once a Ctrl-Z has ended the data.
-    bool take(const unsigned char* bytes, std::size_t size, bool& after_cr)
+    // The lines of a block in order: a plain line of an individual whole, any
+    // other byte by byte. Plain lines of the reading pass are copied into
+    // their rows afterwards, on every thread. Returns false once a Ctrl-Z
+    // has ended the data.
+    bool take_lines(const unsigned char* block, const std::vector<BlockLine>& lines)
     {
+        copies_.clear();
+        bool going = true;
+        for (std::size_t k = 0; k < lines.size() && going; ++k) {
+            const BlockLine& line = lines[k];
+            if (line.sweep.plain && line.sweep.symbols > 0 && line_ == blank_line && header_seen_ && !after_cr_)
+                take_plain_line(block, k, line);
+            else
+                going = take(block + line.start, line.next - line.start);
+        }
+        if (targets_ != nullptr && !copies_.empty()) {
+            const std::size_t bytes = lines.back().next;
+            const auto chunk = static_cast<std::int64_t>(
+                std::max<std::size_t>(1, lines.size() * bytes_per_copy_chunk / std::max<std::size_t>(bytes, 1)));
+            for_each_chunk(bytes < smallest_shared_block_ ? 1 : threads_, static_cast<std::int64_t>(copies_.size()),
+                           chunk,
+                           [&](std::int64_t first, std::int64_t end) {
+                               SymbolCopier copier;
+                               for (std::int64_t c = first; c < end; ++c) {
+                                   const RowCopy& copy = copies_[static_cast<std::size_t>(c)];
+                                   const BlockLine& line = lines[copy.line];
+                                   copier.copy(block + line.start + line.name_length, line.length - line.name_length,
+                                               line.sweep.symbols, copy.row);
+                               }
+                           });
+        }
+        return going;
+    }
+
+    // Returns false once a Ctrl-Z has ended the data.
+    bool take(const unsigned char* bytes, std::size_t size)
+    {
+        bool& after_cr = after_cr_;
         for (std::size_t at = 0; at < size; ++at) {
             const unsigned char b = bytes[at];
             ByteKind kind = byte_kinds.of[b];
-            if ((kind == ByteKind::symbol || (with_names_ && kind == ByteKind::other)) && line_ == blank_line &&
-                header_seen_ && !after_cr) {
-                const std::size_t taken = take_plain_line(bytes + at, size - at);
-                if (taken != 0) {
-                    at += taken - 1;
-                    continue;
-                }
-            }
             if (after_cr) {
                 // The byte after a carriage return is taken as it is, even a
                 // second carriage return (which then counts as whitespace).
@@ -125,81 +370,27 @@ private:
         return true;
     }
 
-    // Nearly every line of a genotype file is an individual written in
-    // symbols and blanks only, ended by LF or CR LF. Such a line is taken
-    // whole: one sweep counts its symbols and confirms that nothing else is
-    // in it, and the symbols are then copied into the row together. The
-    // effect is the one the byte-by-byte walk below would have; any line that
-    // holds anything else (a stray CR, a Ctrl-Z, a character that is not a
-    // symbol) or runs past the bytes at hand is left to that walk. Returns
-    // the bytes taken, LF included, or 0.
-    std::size_t take_plain_line(const unsigned char* line, std::size_t size)
+    // A plain line of symbols and blanks, with at least one symbol, met where
+    // a line starts after the header (with names, behind the individual's
+    // name): the effect is the one the byte walk would have, the symbols
+    // themselves copied later (take_lines).
+    void take_plain_line(const unsigned char* block, std::size_t k, const BlockLine& line)
     {
-        const auto* lf = static_cast<const unsigned char*>(std::memchr(line, '\n', size));
-        if (lf == nullptr)
-            return 0;
-        std::size_t length = static_cast<std::size_t>(lf - line);
-        if (length > 0 && line[length - 1] == '\r')
-            --length;
-        // A line that begins with the individual's name: the name runs to
-        // the first blank and the symbols follow it. A name holding a
-        // carriage return or a Ctrl-Z is left to the byte-by-byte walk.
-        std::size_t name_length = 0;
-        if (with_names_) {
-            while (name_length < length && !is_blank_byte(line[name_length])) {
-                const ByteKind kind = byte_kinds.of[line[name_length]];
-                if (kind == ByteKind::carriage_return || kind == ByteKind::end_of_data)
-                    return 0;
-                ++name_length;
-            }
-            line += name_length;
-            length -= name_length;
-        }
-        std::uint32_t symbols = 0;
-        const auto length32 = static_cast<std::uint32_t>(length);
-        if (targets_ == nullptr) {
-            if (!count_plain_symbols<false>(line, length32, symbols, nullptr))
-                return 0;
-        } else {
-            if (shape_.size() < length)
-                shape_.resize(length);
-            if (!count_plain_symbols<true>(line, length32, symbols, shape_.data()))
-                return 0;
-        }
-
         start_line();
         if (with_names_) {
-            individual_name_.assign(reinterpret_cast<const char*>(line) - name_length, name_length);
+            individual_name_.assign(reinterpret_cast<const char*>(block) + line.start, line.name_length);
             end_individual_name();
         }
-        // A chunk is far shorter than INT_MAX bytes, so the count fits.
-        symbols_in_line_ = static_cast<int>(symbols);
+        if (line.sweep.symbols > static_cast<std::uint32_t>(INT_MAX))
+            fail_line("holds more allele symbols than this program can count");
+        symbols_in_line_ = static_cast<int>(line.sweep.symbols);
         if (targets_ != nullptr) {
             if (symbols_in_line_ > targets_->column_count)
                 fail_file("changed while it was being read; run the analysis again");
-            if (symbols == length) {
-                std::memcpy(row_, line, symbols);
-            } else {
-                // The lines of a file are nearly always laid out alike, so
-                // where the symbols stand is worked out once for a layout
-                // and reused while the next line has the same shape.
-                if (length != layout_shape_.size() ||
-                    std::memcmp(shape_.data(), layout_shape_.data(), length) != 0) {
-                    layout_shape_.assign(shape_.begin(), shape_.begin() + static_cast<std::ptrdiff_t>(length));
-                    symbol_places_.clear();
-                    for (std::uint32_t at = 0; at < length32; ++at)
-                        if (layout_shape_[at] != 0)
-                            symbol_places_.push_back(at);
-                }
-                char* const row = row_;
-                const std::uint32_t* const places = symbol_places_.data();
-                for (std::uint32_t cell = 0; cell < symbols; ++cell)
-                    row[cell] = static_cast<char>(line[places[cell]]);
-            }
+            copies_.push_back(RowCopy{k, row_});
         }
         end_line();
         ++line_number_;
-        return name_length + static_cast<std::size_t>(lf - line) + 1;
     }
 
     void start_line()
@@ -340,6 +531,16 @@ private:
     ReadTargets* targets_;
     bool with_names_;
     std::vector<std::string>* individual_names_;
+    // A plain line of the reading pass and the row its symbols go to.
+    struct RowCopy {
+        std::size_t line;
+        char* row;
+    };
+    int threads_;
+    std::size_t block_bytes_;
+    std::size_t smallest_shared_block_;
+    bool after_cr_ = false;
+    std::vector<RowCopy> copies_;
     bool in_individual_name_ = false;
     std::string individual_name_;
     std::unordered_map<std::string, std::int64_t> name_lines_;
@@ -353,22 +554,16 @@ private:
     int symbols_in_line_ = 0;
     int columns_ = 0;
     char* row_ = nullptr;
-    // The reading pass's plain lines: which bytes of the line at hand are
-    // symbols, the same for the layout whose symbol places are known, and
-    // those places.
-    std::vector<unsigned char> shape_;
-    std::vector<unsigned char> layout_shape_;
-    std::vector<std::uint32_t> symbol_places_;
 };
 
 }  // namespace
 
 WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets, bool with_names,
-                              std::vector<std::string>* individual_names)
+                              std::vector<std::string>* individual_names, const WalkShape& shape)
 {
     if (with_names && targets == nullptr && individual_names != nullptr)
         individual_names->assign(1, std::string());
-    GenotypeWalk walk(fd, file_name, targets, with_names, individual_names);
+    GenotypeWalk walk(fd, file_name, targets, with_names, individual_names, shape);
     walk.run();
     return WalkCounts{walk.individual_count(), walk.column_count(), walk.header_line_number()};
 }

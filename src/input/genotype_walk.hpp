@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,5 +33,19 @@ struct WalkCounts {
 // individual's name, not alleles: the scanning pass collects the names there
 // (entry i for individual i, entry 0 unused) and refuses a name given twice;
 // the reading pass only steps over them.
+//
+// The walk reads blocks of block_bytes (a line longer than a block widens
+// it: large enough that the lines of a block keep every thread busy, small
+// enough to add little to a run's memory), and sweeps their lines, and
+// copies them into their rows, on up to `threads` threads, the blocks of
+// fewer than smallest_shared_block bytes on one. The outcome is the same for
+// any shape.
+struct WalkShape {
+    int threads = 1;
+    std::size_t block_bytes = std::size_t{1} << 24;
+    std::size_t smallest_shared_block = std::size_t{1} << 20;
+};
+
 WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets,
-                              bool with_names = false, std::vector<std::string>* individual_names = nullptr);
+                              bool with_names = false, std::vector<std::string>* individual_names = nullptr,
+                              const WalkShape& shape = {});

@@ -24,7 +24,7 @@ GenotypeData read_genotypes(const std::string& path, const std::string& name, co
         break;
     }
     GenotypeFile file(path, name);
-    GenotypeData data = file.read(options.names);
+    GenotypeData data = file.read(options.names, options.threads);
     if (!options.labels_file.empty())
         read_labels_file(data, name, options.labels_file);
     return data;

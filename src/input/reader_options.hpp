@@ -38,6 +38,8 @@ struct ReaderOptions {
     bool other_ploidy_missing = false;
     // --labels FILE: allele labels for a letter file (locus, allele, label).
     std::string labels_file;
+    // --threads N: the lines of a letter file are swept on up to N threads.
+    int threads = 1;
 };
 
 // The format a file's name implies: .vcf, .vcf.gz and .bcf (any case) are

@@ -1,13 +1,8 @@
 #include "report/letter_file_writer.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "core/failure.hpp"
 #include "core/shortened.hpp"
+#include "report/output_file.hpp"
 
 namespace {
 
@@ -25,84 +20,34 @@ bool writable_name(const std::string& name)
     return true;
 }
 
-// A plain file written in blocks; the run's atomic replacement of outputs
-// takes its place once it exists.
-class PlainFile : public TextSink {
+// An output written through the replacing writer: the text goes out in
+// blocks, and the file replaces an earlier one of its name only when whole.
+class ReplacedText : public TextSink {
 public:
-    PlainFile(const std::string& name, FileIdentity input) : name_(name)
+    // what: the file's part in messages ("letter file").
+    ReplacedText(const std::string& what, const std::string& name, FileIdentity input) : file_(what)
     {
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            const int error_number = errno;
-            throw Failure(exit_status::input_problem,
-                          "fourfold: " + shortened(name) + ": cannot create the file: " + std::strerror(error_number));
-        }
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && FileIdentity{info.st_dev, info.st_ino} == input) {
-            ::close(fd);
-            throw Failure(exit_status::input_problem,
-                          "fourfold: " + shortened(name) + ": this is the genotype file; choose another name");
-        }
-        if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
-            const int error_number = errno;
-            ::close(fd);
-            throw Failure(exit_status::input_problem,
-                          "fourfold: " + shortened(name) + ": cannot empty the file: " + std::strerror(error_number));
-        }
-        fd_ = fd;
+        file_.open(name, input);
     }
-    ~PlainFile() override
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    PlainFile(const PlainFile&) = delete;
-    PlainFile& operator=(const PlainFile&) = delete;
 
     void write(std::string_view text) override
     {
         buffer_.append(text);
-        if (buffer_.size() >= flush_threshold)
-            flush();
+        if (buffer_.size() >= flush_threshold) {
+            file_.write(buffer_);
+            buffer_.clear();
+        }
     }
 
-    void close()
+    void finish()
     {
-        flush();
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0)
-            fail("cannot close the file", errno);
+        file_.write(buffer_);
+        buffer_.clear();
+        file_.finish();
     }
 
 private:
-    void flush()
-    {
-        std::size_t done = 0;
-        while (done < buffer_.size()) {
-            const ssize_t written = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-            if (written < 0) {
-                if (errno == EINTR)
-                    continue;
-                fail("cannot write the file", errno);
-            }
-            done += static_cast<std::size_t>(written);
-        }
-        buffer_.clear();
-    }
-
-    [[noreturn]] void fail(const char* what, int error_number)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-        buffer_.clear();
-        throw Failure(exit_status::report_failed,
-                      "fourfold: " + shortened(name_) + ": " + what + ": " + std::strerror(error_number));
-    }
-
-    std::string name_;
-    int fd_ = -1;
+    OutputFile file_;
     std::string buffer_;
 };
 
@@ -192,12 +137,12 @@ void write_converted(const GenotypeData& data, const std::string& out, FileIdent
 {
     if (const std::string problem = letter_file_problem(data); !problem.empty())
         throw Failure(exit_status::input_problem, "fourfold: " + shortened(out) + ": cannot write the letter file: " + problem);
-    {
-        PlainFile letters(out, input);
-        write_letter_file(data, letters);
-        letters.close();
-    }
-    PlainFile labels(labels_file_name(out), input);
+    // Both files are prepared before either is written, and each is put in
+    // place only when complete.
+    ReplacedText letters("letter file", out, input);
+    ReplacedText labels("labels table", labels_file_name(out), input);
+    write_letter_file(data, letters);
     write_labels_table(data, labels);
-    labels.close();
+    letters.finish();
+    labels.finish();
 }

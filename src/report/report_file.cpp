@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr std::size_t flush_threshold = 1 << 16;
+// Written in large pieces: a report of many loci runs to tens of megabytes.
+constexpr std::size_t flush_threshold = 1 << 20;
 
 }  // namespace
 
@@ -21,6 +22,18 @@ void ReportFile::write(std::string_view text)
         start = at + 1;
     }
     buffer_.append(text.substr(start));
+    if (buffer_.size() >= flush_threshold)
+        flush();
+}
+
+void ReportFile::write_prepared(std::string_view bytes)
+{
+    if (buffer_.empty() && bytes.size() >= flush_threshold) {
+        buffer_.assign(bytes);
+        flush();
+        return;
+    }
+    buffer_.append(bytes);
     if (buffer_.size() >= flush_threshold)
         flush();
 }

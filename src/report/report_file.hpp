@@ -30,6 +30,9 @@ public:
 
     void write(std::string_view text);
     void write_number(double value, NumberFormat format) { write(format_number(value, format)); }
+    // Text whose line ends are already carriage return and line feed
+    // (ReportText).
+    void write_prepared(std::string_view bytes);
 
     // Flushes and puts the report in place; a failure here is a failed
     // report like any other.

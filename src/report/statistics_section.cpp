@@ -1,11 +1,13 @@
 #include "report/statistics_section.hpp"
 
 #include "core/precision.hpp"
+#include "report/chunked_writing.hpp"
 #include "report/report_file.hpp"
 
 namespace {
 
 constexpr char placeholder[] = "-----";
+constexpr std::int64_t loci_per_chunk = 2048;
 
 void write_value(ReportFile& report, double value, NumberFormat format, const char* after)
 {
@@ -13,15 +15,21 @@ void write_value(ReportFile& report, double value, NumberFormat format, const ch
     report.write(after);
 }
 
+void format_value(ReportText& text, double value, NumberFormat format, const char* after)
+{
+    text.number(nan_with_sign_set(value), format);
+    text.cell(after);
+}
+
 // One fixation-index cell: a placeholder where He is zero (F means nothing
 // there), otherwise F with a sign position.
-void write_f_cell(ReportFile& report, float he, float f, const char* after)
+void format_f_cell(ReportText& text, float he, float f, const char* after)
 {
     if (he == 0.0f)
-        report.write(placeholder);
+        text.cell(placeholder);
     else
-        report.write_number(nan_with_sign_set(f), conversion::f3_signed);
-    report.write(after);
+        text.number(nan_with_sign_set(f), conversion::f3_signed);
+    text.cell(after);
 }
 
 bool is_fixation(int column) { return column == col::FCe || column == col::FCd; }
@@ -34,19 +42,20 @@ void write_heading(ReportFile& report)
     report.write("  Ho\tHe(Ce)\t F(Ce)\tHe(Cd)\t F(Cd)\n\n");
 }
 
-void write_locus_row(ReportFile& report, const std::string& name, const FloatMatrix::Row& s)
+void format_locus_row(ReportText& text, const std::string& name, const FloatMatrix::Row& s)
 {
-    report.write(name);
-    report.write("\t");
-    write_value(report, s[col::N], conversion::f0, "\t  ");
-    write_value(report, s[col::A], conversion::f0, "\t");
-    write_value(report, s[col::Ai], conversion::f3, "\t  ");
-    write_value(report, s[col::G], conversion::f0_left, "\t");
-    write_value(report, s[col::Ho], conversion::f3, "\t");
-    write_value(report, s[col::HeCe], conversion::f3, "\t");
-    write_f_cell(report, s[col::HeCe], s[col::FCe], "\t");
-    write_value(report, s[col::HeCd], conversion::f3, "\t");
-    write_f_cell(report, s[col::HeCd], s[col::FCd], "\n");
+    text.cell(name);
+    text.cell("\t");
+    format_value(text, s[col::N], conversion::f0, "\t  ");
+    format_value(text, s[col::A], conversion::f0, "\t");
+    format_value(text, s[col::Ai], conversion::f3, "\t  ");
+    format_value(text, s[col::G], conversion::f0_left, "\t");
+    format_value(text, s[col::Ho], conversion::f3, "\t");
+    format_value(text, s[col::HeCe], conversion::f3, "\t");
+    format_f_cell(text, s[col::HeCe], s[col::FCe], "\t");
+    format_value(text, s[col::HeCd], conversion::f3, "\t");
+    format_f_cell(text, s[col::HeCd], s[col::FCd], "");
+    text.end_line();
 }
 
 // Nothing follows the last value of the Means row, not even a tab.
@@ -80,11 +89,13 @@ void write_stdev_row(ReportFile& report, int locus_count, const LocusSummary& su
 }  // namespace
 
 void write_statistics_section(ReportFile& report, int locus_count, const FloatMatrix& locus_stats,
-                              const LocusSummary& summary, float alpha, const LocusNames& names)
+                              const LocusSummary& summary, float alpha, const LocusNames& names, int threads)
 {
     write_heading(report);
-    for (int locus = 1; locus <= locus_count; ++locus)
-        write_locus_row(report, names[static_cast<std::size_t>(locus)], locus_stats[locus]);
+    write_in_chunks(report, threads, locus_count, loci_per_chunk, [&](ReportText& text, std::int64_t first, std::int64_t end) {
+        for (auto locus = static_cast<int>(first) + 1; locus <= end; ++locus)
+            format_locus_row(text, names[static_cast<std::size_t>(locus)], locus_stats[locus]);
+    });
     write_means_row(report, summary);
     write_stdev_row(report, locus_count, summary);
     report.write("\n\n*Note: for chromatid segregation, alpha = ");

@@ -38,15 +38,17 @@ void analyse(RunTables& tables, float alpha, const AnalysisSettings& settings)
     {
         TallyStore kept_tallies(TallyStore::budget_for(input.individual_count, input.column_count));
         count_alleles(input.individual_count, locus_count, tables.allele_total, input.genotypes, tables.allele_table,
-                      tables.allele_symbols, tables.locus_stats, &kept_tallies, &tables.allele_copies);
+                      tables.allele_symbols, tables.locus_stats, &kept_tallies, &tables.allele_copies,
+                      settings.threads);
         sort_alleles(locus_count, tables.allele_symbols, tables.allele_table, tables.locus_stats,
                      &tables.allele_copies);
         observed_genotypes(input.individual_count, locus_count, input.genotypes, tables.locus_stats,
-                           tables.observed_class_freq, &kept_tallies, &tables.observed_class_counts);
+                           tables.observed_class_freq, &kept_tallies, &tables.observed_class_counts,
+                           settings.threads);
     }
     progress.start_phase("expected genotypes, loci", locus_count);
     expected_genotypes(locus_count, tables.allele_table, tables.locus_stats, tables.ce_class_freq,
-                       tables.cd_class_freq, alpha, &progress);
+                       tables.cd_class_freq, alpha, settings);
 
     tables.fit = fit_genotype_classes(locus_count, tables.observed_class_freq, tables.ce_class_freq,
                                       tables.cd_class_freq, tables.locus_stats);

@@ -76,7 +76,9 @@ int run_command_line(const CommandLine& line, const StandardStreams& streams)
     // populations, before anything is written.
     const InputSource source(line.input, meter);
     meter.start_phase("reading the genotype file", 0);
-    GenotypeData data = read_genotypes(source.path(), source.name(), line.reader);
+    ReaderOptions reader = line.reader;
+    reader.threads = line.threads;
+    GenotypeData data = read_genotypes(source.path(), source.name(), reader);
     show_warnings(display, data.warnings);
     const std::int64_t other_ploidy_missing = data.other_ploidy_missing;
     const Populations populations = plan_the_populations(line, data, source.name(), display);
@@ -132,7 +134,7 @@ int run_command_line(const CommandLine& line, const StandardStreams& streams)
             table_files->add(results.name, results.tables, results.exact ? &*results.exact : nullptr,
                              results.pooled_alpha ? &*results.pooled_alpha : nullptr);
         meter.start_phase("writing the report", 0);
-        write_report_sections(*reports[p], results.tables, results.alpha);
+        write_report_sections(*reports[p], results.tables, results.alpha, line.threads);
         // A single estimate is the run's alpha.
         if (line.estimate_alpha && populations.names.size() == 1)
             run_alpha = results.alpha;

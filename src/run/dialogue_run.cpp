@@ -28,7 +28,7 @@ RunTables read_and_census(GenotypeFile& genotype_file, ProgressMeter& meter)
 {
     RunTables tables;
     meter.start_phase("reading the genotype file", 0);
-    tables.input = genotype_file.read();
+    tables.input = genotype_file.read(false, available_processors());
     meter.start_phase("allele census", 0);
     take_allele_census(tables);
     return tables;
@@ -40,7 +40,7 @@ void analyse_and_write(RunTables& tables, float alpha, const AnalysisSettings& s
     analyse(tables, alpha, settings);
     if (settings.progress != nullptr)
         settings.progress->start_phase("writing the report", 0);
-    write_report_sections(report, tables, alpha);
+    write_report_sections(report, tables, alpha, settings.threads);
     report.close();
 }
 

@@ -80,10 +80,10 @@ def many_loci_fixture(path, loci=230, individuals=60):
         f.write("\n".join(lines) + "\n")
 
 
-def run(binary, genotypes, workdir, name):
+def run(binary, genotypes, workdir, name, extra=()):
     page = os.path.join(workdir, name + ".html")
     prefix = os.path.join(workdir, name)
-    result = subprocess.run([binary, "-q", "--html", page, "--tables", prefix, "-o", "/dev/null", genotypes],
+    result = subprocess.run([binary, "-q", *extra, "--html", page, "--tables", prefix, "-o", "/dev/null", genotypes],
                             capture_output=True, text=True)
     if result.returncode != 0:
         raise SystemExit("%s: status %d: %s" % (genotypes, result.returncode, result.stderr))
@@ -260,6 +260,19 @@ def main():
             if label == "awkward":
                 checks.expect("&\"x'" not in text, "a locus name written as markup")
                 checks.expect("&lt;b&gt;&amp;&quot;x&#39;" in text, "the markup-like locus name not escaped")
+        # With the exact tests the page adds the profile of the pooled alpha
+        # and the histogram of bootstrap P values, once each, and shows the
+        # pooled estimate of the summary table.
+        text, loci, alleles = run(binary, os.path.join(SOURCE, "examples", "willow-plot.txt"), workdir, "exact",
+                                  ("--exact", "--alpha", "estimate"))
+        root, problems = read_page(text)
+        checks.expect(not problems, "exact: %s" % problems[:3])
+        for kind in ("alpha-profile", "p-histogram"):
+            checks.expect(len(figures(root, kind)) == 1, "exact: %d %s figures" % (len(figures(root, kind)), kind))
+        with open(os.path.join(workdir, "exact.summary.tsv")) as f:
+            pooled = [line.split("\t")[2].strip() for line in f if "\talpha_hat_pooled\t" in line]
+        checks.expect(len(pooled) == 1 and ("%.4f" % float(pooled[0])) in text,
+                      "exact: the pooled estimate %s is not on the page" % pooled)
     for failure in checks.failures[:50]:
         print("FAIL:", failure)
     if checks.failures:

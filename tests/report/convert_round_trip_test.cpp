@@ -77,7 +77,7 @@ TEST(Convert, RefusesWhatALetterFileCannotHoldAndTheInputItself)
         ADD_FAILURE() << "the input was overwritten";
     } catch (const Failure& failure) {
         EXPECT_EQ(std::string(failure.what()),
-                  "fourfold: " + input + ": this is the genotype file; choose another name");
+                  "fourfold: " + input + ": this is the genotype file; choose another name for the letter file");
     }
     EXPECT_EQ(read_file(input), before);
 }

@@ -4,8 +4,12 @@
 // itself, with the conversion's sign position and width.
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
 
 #include "report/number_format.hpp"
 #include "core/precision.hpp"
@@ -114,6 +118,101 @@ TEST(NumberFormat, NotANumberOfEitherSignIsStoredWithItsSignSet)
     EXPECT_EQ(nan_with_sign_set(-2.5), -2.5);
     EXPECT_EQ(to_single(0.1), 0.1f);
     EXPECT_EQ(to_single(-inf), -std::numeric_limits<float>::infinity());
+}
+
+
+// Many values of every kind against the C library's printf itself: random
+// bit patterns over the whole double range, single-precision values as the
+// report stores them, exact ties for each precision (odd multiples of
+// 2^-k) and their neighbours, and the extremes. A larger sweep is in
+// bench/number_format_sweep.
+class SampleValues {
+public:
+    explicit SampleValues(std::uint64_t seed) : state_(seed) {}
+
+    double next()
+    {
+        const std::uint64_t bits = random();
+        switch (bits % 6) {
+        case 0: {  // any finite double
+            double value;
+            std::uint64_t pattern = random();
+            std::memcpy(&value, &pattern, sizeof value);
+            return std::isfinite(value) ? value : 0.0;
+        }
+        case 1: {  // any finite float
+            float value;
+            const auto pattern = static_cast<std::uint32_t>(random());
+            std::memcpy(&value, &pattern, sizeof value);
+            return std::isfinite(value) ? static_cast<double>(value) : -0.0;
+        }
+        case 2:  // a float of the size of the report's statistics and counts
+            return static_cast<double>(static_cast<float>(static_cast<double>(random() >> 11) * 0x1p-53 *
+                                                          std::ldexp(1.0, static_cast<int>(bits >> 8) % 40 - 20)));
+        default: {  // an exact tie for some precision, or a neighbour of one
+            const int k = 1 + static_cast<int>((bits >> 8) % 24);
+            const auto odd = static_cast<double>((random() >> 40) | 1);
+            double value = std::ldexp(odd, -k);
+            if ((bits >> 4) % 3 == 1)
+                value = std::nextafter(value, 0.0);
+            else if ((bits >> 4) % 3 == 2)
+                value = std::nextafter(value, 1e300);
+            return ((bits >> 6) & 1) != 0 ? -value : value;
+        }
+        }
+    }
+
+private:
+    std::uint64_t random()
+    {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    }
+    std::uint64_t state_;
+};
+
+std::string printf_text(const char* spelling, double value)
+{
+    char buffer[512];
+    const int length = std::snprintf(buffer, sizeof buffer, spelling, value);
+    return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+TEST(NumberFormat, FiniteValuesReadAsPrintfWritesThem)
+{
+    const Conversion conversions[] = {f6, f0, f0_left, f3, f3_signed, f6_2};
+    const double extremes[] = {0.0,
+                               -0.0,
+                               std::numeric_limits<double>::min(),
+                               std::numeric_limits<double>::denorm_min(),
+                               -std::numeric_limits<double>::denorm_min(),
+                               std::numeric_limits<double>::max(),
+                               -std::numeric_limits<double>::max(),
+                               static_cast<double>(std::numeric_limits<float>::max()),
+                               static_cast<double>(std::numeric_limits<float>::denorm_min()),
+                               0.5,
+                               -0.5,
+                               1.5,
+                               2.5,
+                               0.0005,
+                               0.9995,
+                               -0.0004999,
+                               999999.9999995,
+                               1e300};
+    for (const Conversion& c : conversions)
+        for (const double value : extremes)
+            ASSERT_EQ(format_number(value, c.format), printf_text(c.printf_spelling, value))
+                << c.printf_spelling << " of " << value;
+
+    SampleValues samples(2026);
+    for (int k = 0; k < 200000; ++k) {
+        const double value = samples.next();
+        for (const Conversion& c : conversions)
+            ASSERT_EQ(format_number(value, c.format), printf_text(c.printf_spelling, value))
+                << c.printf_spelling << " of " << std::hexfloat << value;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ public:
     // Counts one individual; true when its genotype is new.
     bool add(std::uint32_t key)
     {
+        if (slots_.empty())
+            start();
         std::size_t at = hash(key);
         for (;; at = (at + 1) & mask_) {
             Slot& slot = slots_[at];
@@ -63,6 +65,14 @@ private:
         return at;
     }
 
+    // The table is made at the first genotype, so that a locus counted
+    // directly never pays for one.
+    void start()
+    {
+        slots_.assign(first_size, Slot{0, 0});
+        mask_ = first_size - 1;
+    }
+
     void grow()
     {
         std::vector<Slot> old(2 * slots_.size(), Slot{0, 0});
@@ -78,7 +88,7 @@ private:
         }
     }
 
-    std::vector<Slot> slots_ = std::vector<Slot>(first_size, Slot{0, 0});
-    std::size_t mask_ = first_size - 1;
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
     std::size_t used_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "core/offset_containers.hpp"
@@ -26,11 +27,33 @@ struct TallyGroup {
     const GenotypeTally& of(int locus) const { return tallies[static_cast<std::size_t>(locus - first_locus)]; }
 };
 
-// Tallies the loci from first_locus on, as many as share one pass over the
-// individuals (each row read whole, rather than the whole matrix once per
-// locus): at least one, and more while their tallies together fit about one
-// core's cache and a small share of the matrix's size.
-TallyGroup tally_genotypes(int individual_count, int locus_count, int first_locus, const CharMatrix& genotypes);
+// The genotype matrix as the tallies read it, with a bound on the symbols
+// each locus can show: entry k for locus k (its letters, from the census,
+// and '.'). A bound too low only costs speed.
+struct TallySource {
+    int individual_count;
+    int locus_count;
+    const CharMatrix* genotypes;
+    const std::vector<std::uint32_t>* symbol_bounds;
+};
+
+// The bounds of the loci as the census found them: A + 1 (column A of the
+// locus statistics, and '.').
+std::vector<std::uint32_t> symbol_bounds_from_census(int locus_count, const FloatMatrix& locus_stats);
+
+// Tallies the loci from first_locus on in passes over the individuals, each
+// pass reading every row's stretch of its loci: a pass takes the loci whose
+// tallies can together take no more than a share of the matrix's size (and
+// about what the cache next to one core holds), whatever the genotypes turn
+// out to be, and at least one locus. Several passes run at once on up to
+// `threads` threads. `use` gets every finished pass, on the thread that made
+// it (so for different loci at once); `in_order` then gets the passes on the
+// calling thread in locus order, a few at a time, and may take them over.
+// At any time the passes under way and those waiting for `in_order` take at
+// most a 1/64 share of the matrix plus a few megabytes and, when a single
+// locus needs more, one such locus per pass.
+void tally_loci(const TallySource& source, int first_locus, int threads,
+                const std::function<void(const TallyGroup&)>& use, const std::function<void(TallyGroup&)>& in_order);
 
 // The key of the four copies at copies[0..3], and back.
 inline std::uint32_t genotype_key(const char* copies)

@@ -4,55 +4,40 @@
 #include <cstring>
 #include <iterator>
 
-LocusCounter::LocusCounter(std::uint32_t expected_symbols, int individual_count)
+LocusCounter::LocusCounter(std::uint32_t symbol_bound, int individual_count)
 {
-    if (!counts_directly(expected_symbols, individual_count)) {
+    if (!counts_directly(symbol_bound, individual_count)) {
         direct_ = false;
         return;
     }
     std::fill(std::begin(number_), std::end(number_), unnumbered);
-    for (auto& weights : weight_)
-        std::fill(std::begin(weights), std::end(weights), unnumbered_weight);
-    resize(std::max<std::uint32_t>(expected_symbols, 1));
+    side_ = std::max<std::uint32_t>(symbol_bound, 1);
+    untyped_counter_ = static_cast<std::size_t>(side_) * side_ * side_ * side_;
+    // The untyped individuals' counter starts at 1, so that they never
+    // enter the list of genotypes.
+    counters_.assign(untyped_counter_ + 1, 0);
+    counters_[untyped_counter_] = 1;
 }
 
-bool LocusCounter::counts_directly(std::uint32_t expected_symbols, int individual_count)
+bool LocusCounter::counts_directly(std::uint32_t symbol_bound, int individual_count)
 {
-    const std::int64_t s = std::max<std::uint32_t>(expected_symbols, 1);
-    return expected_symbols <= most_symbols_counted_directly && s * s * s * s <= 4 * std::int64_t{individual_count};
+    const std::int64_t s = std::clamp<std::int64_t>(symbol_bound, 1, 256);  // no more bytes than 256
+    return symbol_bound <= most_symbols_counted_directly && s * s * s * s <= 4 * std::int64_t{individual_count};
 }
 
-std::int64_t LocusCounter::most_bytes(std::uint32_t expected_symbols, int individual_count)
+std::int64_t LocusCounter::most_bytes(std::uint32_t symbol_bound, int individual_count)
 {
-    // A hash slot and the list entry of a genotype, with the hash at most
-    // half full and growing by doubling.
-    constexpr std::int64_t bytes_per_hashed_genotype = 24;
-    const std::int64_t s = std::max<std::uint32_t>(expected_symbols, 1);
+    // The list of genotypes grows by doubling (8 bytes an entry at worst),
+    // the finished tally takes 8 more; a hash slot takes 8 bytes, the hash
+    // is at most half full and grows by doubling (32 bytes a genotype at
+    // worst).
+    const std::int64_t s = std::clamp<std::int64_t>(symbol_bound, 1, 256);  // no more bytes than 256
     const std::int64_t combinations = s * s * s * s;
-    if (counts_directly(expected_symbols, individual_count))
-        return combinations * static_cast<std::int64_t>(sizeof(std::int32_t) + sizeof(std::uint32_t));
-    return bytes_per_hashed_genotype * std::min<std::int64_t>(combinations, individual_count);
-}
-
-void LocusCounter::add(const unsigned char* copies)
-{
-    const bool typed = copies[0] != '.';
-    if (direct_) {
-        // The sum is not meaningful for an untyped individual, which has a
-        // counter of its own.
-        const std::size_t counter = typed ? counter_of(copies) : untyped_counter_;
-        if (counter <= untyped_counter_) {
-            if (counters_[counter]++ == 0)
-                keys_.push_back(genotype_key(reinterpret_cast<const char*>(copies)));
-            return;
-        }
-        number_symbols(copies);
-        add(copies);
-    } else if (typed) {
-        const std::uint32_t key = genotype_key(reinterpret_cast<const char*>(copies));
-        if (hashed_.add(key))
-            keys_.push_back(key);
-    }
+    const std::int64_t genotypes = std::min<std::int64_t>(combinations, individual_count);
+    const std::int64_t fixed = static_cast<std::int64_t>(sizeof(LocusCounter));
+    if (counts_directly(symbol_bound, individual_count))
+        return fixed + 4 * (combinations + 1) + 16 * genotypes;
+    return fixed + 48 * genotypes;
 }
 
 GenotypeTally LocusCounter::finish()
@@ -62,6 +47,9 @@ GenotypeTally LocusCounter::finish()
     for (const std::uint32_t key : keys_)
         tally.counts.push_back(count_of(key));
     tally.keys = std::move(keys_);
+    keys_ = {};
+    counters_ = {};
+    hashed_ = GenotypeHash();
     return tally;
 }
 
@@ -75,56 +63,19 @@ std::int32_t LocusCounter::count_of(std::uint32_t key) const
 }
 
 // Gives the symbols of a typed genotype that have none their numbers, in
-// order, making room for them.
-void LocusCounter::number_symbols(const unsigned char* copies)
+// order, and counts it; past the table's side the locus moves to a hash.
+void LocusCounter::add_new_symbols(const unsigned char* copies)
 {
     for (int copy = 0; copy < 4; ++copy)
-        if (number_[copies[copy]] == unnumbered)
+        if (number_[copies[copy]] == unnumbered) {
+            if (symbols_ == side_) {
+                switch_to_hash();
+                add(copies);
+                return;
+            }
             number_[copies[copy]] = static_cast<unsigned char>(symbols_++);
-    if (symbols_ > most_symbols_counted_directly)
-        switch_to_hash();
-    else if (symbols_ > side_)
-        resize(symbols_);
-    else
-        set_weights(side_);
-}
-
-// The genotype of counter k is the four digits of k in base side: the
-// numbers of its symbols, copy 1 first.
-void LocusCounter::set_weights(std::uint32_t side)
-{
-    for (int b = 0; b < 256; ++b) {
-        if (number_[b] == unnumbered)
-            continue;
-        std::uint32_t place = number_[b];
-        for (int copy = 3; copy >= 0; --copy) {
-            weight_[copy][b] = place;
-            place *= side;
         }
-    }
-}
-
-// Counters for side symbols; the counts found so far move along.
-void LocusCounter::resize(std::uint32_t side)
-{
-    std::vector<std::int32_t> counts;
-    counts.reserve(keys_.size());
-    for (const std::uint32_t key : keys_)
-        counts.push_back(count_of(key));
-    const std::int32_t untyped = counters_.empty() ? 1 : counters_[untyped_counter_];
-
-    side_ = side;
-    set_weights(side_);
-    untyped_counter_ = static_cast<std::size_t>(side_) * side_ * side_ * side_;
-    counters_.assign(untyped_counter_ + 1, 0);
-    // It starts at 1, so that the untyped individuals never enter the list
-    // of genotypes.
-    counters_[untyped_counter_] = untyped;
-    for (std::size_t k = 0; k < keys_.size(); ++k) {
-        unsigned char copies[4];
-        std::memcpy(copies, &keys_[k], 4);
-        counters_[counter_of(copies)] = counts[k];
-    }
+    add(copies);
 }
 
 void LocusCounter::switch_to_hash()

@@ -5,7 +5,7 @@
 namespace {
 
 constexpr std::int64_t smallest_budget = std::int64_t{1} << 16;
-constexpr std::int64_t matrix_share = 64;
+constexpr std::int64_t matrix_share = 32;
 
 }  // namespace
 

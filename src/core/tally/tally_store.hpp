@@ -7,7 +7,7 @@
 
 // The tallies made for the allele counts, kept for the observed genotypes,
 // which need the same ones: the groups of loci in the order they were
-// tallied, for as long as they fit a budget (1/64 of the genotype matrix's
+// tallied, for as long as they fit a budget (1/32 of the genotype matrix's
 // size, at least 64 KiB), so that keeping them never grows a run's memory
 // by much. Once a group does not fit, neither it nor any later group is
 // kept, and the observed genotypes tally those loci again.

@@ -43,19 +43,35 @@ GenotypeTally reference_tally(const Matrix& matrix, int locus)
     return tally;
 }
 
-std::vector<GenotypeTally> tally_every_locus(const Matrix& matrix, int locus_count, int& passes)
+// Every locus's tally in locus order, as tally_loci hands them over, with
+// the symbol bounds given (by default, what each locus shows).
+std::vector<GenotypeTally> tally_every_locus(const Matrix& matrix, int locus_count, int& passes, int threads = 1,
+                                             std::vector<std::uint32_t> bounds = {})
 {
+    if (bounds.empty())
+        bounds.assign(static_cast<std::size_t>(locus_count) + 1, 53);
     std::vector<GenotypeTally> all;
+    std::vector<int> used(static_cast<std::size_t>(locus_count) + 1, 0);
     passes = 0;
-    for (int first = 1; first <= locus_count;) {
-        const TallyGroup group = tally_genotypes(matrix.n, locus_count, first, matrix.m);
-        EXPECT_EQ(group.first_locus, first);
-        EXPECT_GE(group.last_locus, first);
-        EXPECT_EQ(group.tallies.size(), static_cast<std::size_t>(group.last_locus - first + 1));
-        all.insert(all.end(), group.tallies.begin(), group.tallies.end());
-        first = group.last_locus + 1;
-        ++passes;
-    }
+    int next = 1;
+    const TallySource source{matrix.n, locus_count, &matrix.m, &bounds};
+    tally_loci(
+        source, 1, threads,
+        [&](const TallyGroup& group) {
+            for (int locus = group.first_locus; locus <= group.last_locus; ++locus)
+                ++used[static_cast<std::size_t>(locus)];
+        },
+        [&](TallyGroup& group) {
+            EXPECT_EQ(group.first_locus, next);
+            EXPECT_GE(group.last_locus, next);
+            EXPECT_EQ(group.tallies.size(), static_cast<std::size_t>(group.last_locus - next + 1));
+            all.insert(all.end(), group.tallies.begin(), group.tallies.end());
+            next = group.last_locus + 1;
+            ++passes;
+        });
+    EXPECT_EQ(next, locus_count + 1);
+    for (int locus = 1; locus <= locus_count; ++locus)
+        EXPECT_EQ(used[static_cast<std::size_t>(locus)], 1) << "locus " << locus;
     return all;
 }
 
@@ -85,10 +101,10 @@ TEST(GenotypeTally, SmallCaseInOrderOfFirstAppearance)
 }
 
 // Loci with 1 to 52 letters, '.' among copies 2 to 4, untyped individuals,
-// letters and a byte that is no symbol first met far into the file (after
-// the counters were sized, some pushing a locus past what is counted
-// directly): every locus's tally equals the one-locus-at-a-time reference,
-// and the loci took more than one pass.
+// letters and a byte that is no symbol first met far into the file, beyond
+// the bound the counters were sized for (some pushing a locus past what is
+// counted directly): every locus's tally equals the one-locus-at-a-time
+// reference on any number of threads, and the loci took more than one pass.
 TEST(GenotypeTally, EveryWayOfCountingMatchesTheReference)
 {
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -122,15 +138,22 @@ TEST(GenotypeTally, EveryWayOfCountingMatchesTheReference)
     matrix.m[7777][4 * 10 - 3] = 'A';  // locus 10, typed, with a byte that is no symbol
     matrix.m[7777][4 * 10 - 1] = '?';
 
-    int passes = 0;
-    const auto tallies = tally_every_locus(matrix, locus_count, passes);
-    ASSERT_EQ(tallies.size(), static_cast<std::size_t>(locus_count));
-    EXPECT_GT(passes, 1);
-    for (int locus = 1; locus <= locus_count; ++locus) {
-        SCOPED_TRACE("locus " + std::to_string(locus));
-        const GenotypeTally expected = reference_tally(matrix, locus);
-        EXPECT_EQ(tallies[static_cast<std::size_t>(locus - 1)].keys, expected.keys);
-        EXPECT_EQ(tallies[static_cast<std::size_t>(locus - 1)].counts, expected.counts);
+    // The bounds of the first 5000 individuals' letters, and '.'.
+    std::vector<std::uint32_t> bounds{1};
+    for (const int a : alleles)
+        bounds.push_back(static_cast<std::uint32_t>(a) + 1);
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        int passes = 0;
+        const auto tallies = tally_every_locus(matrix, locus_count, passes, threads, bounds);
+        ASSERT_EQ(tallies.size(), static_cast<std::size_t>(locus_count));
+        EXPECT_GT(passes, 1);
+        for (int locus = 1; locus <= locus_count; ++locus) {
+            SCOPED_TRACE("locus " + std::to_string(locus));
+            const GenotypeTally expected = reference_tally(matrix, locus);
+            EXPECT_EQ(tallies[static_cast<std::size_t>(locus - 1)].keys, expected.keys);
+            EXPECT_EQ(tallies[static_cast<std::size_t>(locus - 1)].counts, expected.counts);
+        }
     }
 }
 

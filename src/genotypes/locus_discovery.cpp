@@ -1,0 +1,208 @@
+#include "genotypes/locus_discovery.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+
+#include "core/parallel.hpp"
+#include "genotypes/generator_leap.hpp"
+
+namespace {
+
+// Draws scanned on one thread before the others join: enough for most
+// small loci to end there.
+constexpr std::int64_t draws_on_one_thread = std::int64_t{1} << 15;
+
+// The draws after those in which most genotypes are new, and the work is
+// recording them rather than drawing: there the threads share the genotypes
+// (each records its part, over the same draws), so that none records what
+// another will; after them they share the draws.
+std::int64_t draws_shared_by_genotype(int count) { return 4 * std::int64_t{count}; }
+constexpr std::int64_t least_shared_draws = std::int64_t{1} << 15;
+
+// The draws of one stretch: long enough that its copy of the record and its
+// turn at the merge cost little beside its scan, short enough that the
+// threads still scanning when the last genotype turns up waste little, and
+// that a thread that is slow for a while (the machine may be shared) holds
+// up the merge briefly.
+std::int64_t stretch_draws(int count)
+{
+    return std::clamp<std::int64_t>(2 * std::int64_t{count}, std::int64_t{1} << 14, std::int64_t{1} << 17);
+}
+
+// The stretches after the first draws, taken in draw order by whichever
+// thread is free. Each is scanned against a copy of the record as it stood
+// when the stretch was taken, which holds only genotypes first drawn before
+// the stretch; its finds are then merged into the record in stretch order:
+// a thread that finishes a stretch leaves its finds in the stretch's slot
+// and merges every slot that is ready from the first not merged yet, so no
+// thread waits for another's stretch. So every genotype enters the record
+// at its first draw over the whole sequence.
+class StretchPipeline {
+public:
+    StretchPipeline(const DrawSource& source, VectorUnit unit, std::uint32_t start, std::int64_t first_draw,
+                    std::int64_t stretch, int threads, FoundGenotypes& record, std::vector<Discovery>& discoveries)
+        : source_(source), unit_(unit), start_(start), first_draw_(first_draw), stretch_(stretch),
+          slots_(static_cast<std::size_t>(slots_per_thread * threads)), ready_(slots_.size(), false),
+          record_(record), discoveries_(discoveries)
+    {
+    }
+
+    // One thread's share: stretches until the record is complete. The
+    // thread keeps its copy of the record from one stretch to the next (it
+    // then also holds the genotypes its last stretch found, all drawn
+    // before the next) and takes a fresh copy only when the record has
+    // gained genotypes since, which late in a locus is seldom.
+    void work()
+    {
+        FoundGenotypes copy;
+        std::int64_t copied_version = -1;
+        std::vector<Discovery> finds;
+        for (;;) {
+            std::int64_t k;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                // A thread far ahead of the merge waits for it, so that the
+                // slots suffice.
+                room_.wait(hold, [&] { return record_.complete() || next_stretch_ - merged_ < slot_count(); });
+                if (record_.complete())
+                    return;
+                k = next_stretch_++;
+                if (copied_version != version_) {
+                    copy = record_;
+                    copied_version = version_;
+                }
+            }
+            finds.clear();
+            const std::int64_t from = first_draw_ + k * stretch_;
+            scan_draws(copy, source_, GeneratorLeap::of_draws(from)(start_), from, from + stretch_, finds, unit_);
+
+            const std::lock_guard<std::mutex> hold(lock_);
+            const auto slot = static_cast<std::size_t>(k % slot_count());
+            std::swap(slots_[slot], finds);
+            ready_[slot] = true;
+            const std::int64_t was_merged = merged_;
+            while (!record_.complete() && ready_[static_cast<std::size_t>(merged_ % slot_count())]) {
+                const auto next = static_cast<std::size_t>(merged_ % slot_count());
+                for (const Discovery& d : slots_[next])
+                    if (record_.admit(d.drawn)) {
+                        discoveries_.push_back(d);
+                        ++version_;
+                        if (record_.complete())
+                            break;
+                    }
+                ready_[next] = false;
+                ++merged_;
+            }
+            if (merged_ != was_merged || record_.complete())
+                room_.notify_all();
+        }
+    }
+
+private:
+    static constexpr int slots_per_thread = 4;
+    std::int64_t slot_count() const { return static_cast<std::int64_t>(slots_.size()); }
+
+    const DrawSource& source_;
+    VectorUnit unit_;
+    std::uint32_t start_;
+    std::int64_t first_draw_;
+    std::int64_t stretch_;
+    std::vector<std::vector<Discovery>> slots_;
+    std::vector<bool> ready_;
+    FoundGenotypes& record_;
+    std::vector<Discovery>& discoveries_;
+    std::mutex lock_;
+    std::condition_variable room_;
+    std::int64_t next_stretch_ = 0;
+    std::int64_t merged_ = 0;
+    std::int64_t version_ = 0;  // the genotypes the record has gained
+};
+
+// Appends the finds of the parts, which share no genotype and each list
+// theirs in draw order, in draw order. The draws first .. end - 1 are cut
+// into slices merged side by side, each written where the finds of the
+// draws before it end.
+void merge_in_draw_order(const std::vector<std::vector<Discovery>>& lists, std::int64_t first, std::int64_t end,
+                         int threads, std::vector<Discovery>& merged)
+{
+    std::size_t total = 0;
+    for (const std::vector<Discovery>& list : lists)
+        total += list.size();
+    const std::size_t base = merged.size();
+    merged.resize(base + total);
+    const std::int64_t slices = 2 * std::int64_t{threads};
+    auto before = [](const std::vector<Discovery>& list, std::int64_t draw) {
+        return static_cast<std::size_t>(
+            std::lower_bound(list.begin(), list.end(), draw, [](const Discovery& d, std::int64_t n) { return d.draw < n; }) -
+            list.begin());
+    };
+    for_each_chunk(threads, slices, 1, [&](std::int64_t slice, std::int64_t) {
+        const std::int64_t from = first + (end - first) * slice / slices;
+        const std::int64_t to = first + (end - first) * (slice + 1) / slices;
+        std::vector<std::size_t> next(lists.size()), stop(lists.size());
+        std::size_t out = base;
+        for (std::size_t k = 0; k < lists.size(); ++k) {
+            next[k] = before(lists[k], from);
+            stop[k] = before(lists[k], to);
+            out += next[k];
+        }
+        for (;;) {
+            std::size_t pick = lists.size();
+            for (std::size_t k = 0; k < lists.size(); ++k)
+                if (next[k] < stop[k] && (pick == lists.size() || lists[k][next[k]].draw < lists[pick][next[pick]].draw))
+                    pick = k;
+            if (pick == lists.size())
+                break;
+            merged[out++] = lists[pick][next[pick]++];
+        }
+    });
+}
+
+}  // namespace
+
+std::int64_t discover_locus(const DrawSource& source, int count, RandomGenerator& generator,
+                            const ScanMachine& machine, FoundGenotypes& found, std::vector<std::uint32_t>& drawn)
+{
+    drawn.clear();
+    if (count == 0)
+        return 0;
+    found.reset(source.alleles, count);
+    const std::uint32_t start = generator.state();
+    std::vector<Discovery> discoveries;
+    discoveries.reserve(static_cast<std::size_t>(count));
+
+    const int threads = std::max(machine.threads, 1);
+    std::int64_t done = threads == 1 ? std::numeric_limits<std::int64_t>::max() : draws_on_one_thread;
+    scan_draws(found, source, start, 0, done, discoveries, machine.unit);
+    // Shared by genotype only where each thread gets a fair share of draws.
+    if (!found.complete() && draws_shared_by_genotype(count) - done >= least_shared_draws * threads) {
+        const std::int64_t end = draws_shared_by_genotype(count);
+        std::vector<FoundGenotypes> parts(static_cast<std::size_t>(threads));
+        std::vector<std::vector<Discovery>> part_finds(static_cast<std::size_t>(threads));
+        const std::uint32_t state = GeneratorLeap::of_draws(done)(start);
+        for_each_chunk(threads, threads, 1, [&](std::int64_t part, std::int64_t) {
+            FoundGenotypes& record = parts[static_cast<std::size_t>(part)];
+            record = found;
+            record.restrict_to_part(source.alleles, static_cast<int>(part), threads);
+            scan_draws(record, source, state, done, end, part_finds[static_cast<std::size_t>(part)], machine.unit);
+        });
+        found.join_parts(source.alleles, parts);
+        merge_in_draw_order(part_finds, done, end, threads, discoveries);
+        done = end;
+    }
+    if (!found.complete()) {
+        StretchPipeline pipeline(source, machine.unit, start, done, stretch_draws(count), threads, found,
+                                 discoveries);
+        for_each_chunk(threads, threads, 1, [&](std::int64_t, std::int64_t) { pipeline.work(); });
+    }
+
+    drawn.reserve(discoveries.size());
+    for (const Discovery& d : discoveries)
+        drawn.push_back(d.drawn);
+    const std::int64_t draws = discoveries.back().draw + 1;
+    generator.set_state(GeneratorLeap::of_draws(draws)(start));
+    return draws;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/vector_unit.hpp"
+
+// Nearly every line of a genotype file is an individual written in allele
+// symbols and blanks only. Such a plain line is taken whole: one sweep over
+// it, sixteen bytes at a time, tells that nothing else is in it and counts
+// its symbols, and the symbols are then copied into the individual's row
+// from where the sweep found them. Any other line goes to the byte-by-byte
+// walk of the reader.
+
+// What one sweep tells of a line (its bytes without the line end).
+struct LineSweep {
+    std::uint32_t symbols = 0;
+    bool plain = false;  // every byte a symbol or a blank
+};
+
+// The 16-byte pieces of a line of `length` bytes.
+inline std::size_t sixteens(std::size_t length) { return (length + 15) / 16; }
+
+// Sweeps bytes[0..length); with masks (sixteens(length) entries), also keeps
+// which bytes of each 16 are symbols, bit k for byte k.
+LineSweep sweep_line(const unsigned char* bytes, std::size_t length, std::uint16_t* masks);
+
+// Copies the symbols of a plain line into row, in order. The places of the
+// symbols are worked out once for a layout of symbols and blanks and used
+// again while the next lines have the same layout, as the lines of one file
+// nearly always do; a copier belongs to one thread.
+class SymbolCopier {
+public:
+    void copy(const unsigned char* line, std::size_t length, std::uint32_t symbols, char* row);
+
+private:
+    bool compress_ = has_byte_compress();
+    std::vector<std::uint16_t> masks_;
+    std::vector<std::uint16_t> layout_;
+    std::vector<std::uint32_t> places_;
+};
+
+// The copy for processors with a byte compress (has_byte_compress), of a
+// plain line's symbols into row.
+void copy_symbols_compressed(const unsigned char* line, std::size_t length, char* row);

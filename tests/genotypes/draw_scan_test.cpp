@@ -1,0 +1,110 @@
+// The scan of a locus's draws on any number of threads and with any vector
+// unit: the genotypes found, their order, the number of draws and the
+// generator's state afterwards are those of one scan draw after draw. And
+// the pieces that make it possible: the generator's leap over many steps
+// and the allele rows in integer arithmetic.
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "core/vector_unit.hpp"
+#include "genotypes/generator_leap.hpp"
+#include "genotypes/genotype_draws.hpp"
+#include "genotypes/locus_discovery.hpp"
+
+namespace {
+
+TEST(GeneratorLeap, SameStateAsSteppingOneByOne)
+{
+    for (const std::uint64_t steps : {0u, 1u, 2u, 3u, 4u, 17u, 1000u, 65539u, 4000037u}) {
+        SCOPED_TRACE("steps " + std::to_string(steps));
+        RandomGenerator stepped;
+        stepped.set_state(987654321u);
+        for (std::uint64_t k = 0; k < steps; ++k)
+            stepped.next();
+        EXPECT_EQ(GeneratorLeap::of_steps(steps)(987654321u), stepped.state());
+    }
+    EXPECT_EQ(GeneratorLeap::of_draws(5)(1u), GeneratorLeap::of_steps(20)(1u));
+}
+
+TEST(DrawRows, IntegerArithmeticGivesTheTableOfEveryNumberOfAlleles)
+{
+    for (int alleles = 1; alleles <= 52; ++alleles) {
+        const DrawTable table = make_draw_table(0, alleles);
+        const DrawRowFactors factors(alleles);
+        for (std::uint32_t t = 0; t < lcg::output_count; ++t)
+            ASSERT_EQ(draw_row_in_integers(t, factors), table[t]) << "A = " << alleles << ", t = " << t;
+    }
+}
+
+struct Outcome {
+    std::vector<std::uint32_t> drawn;
+    std::int64_t draws;
+    std::uint32_t state_after;
+};
+
+Outcome discover(int alleles, std::uint32_t start, const ScanMachine& machine, bool rows_in_integers = true)
+{
+    const DrawTable table = make_draw_table(0, alleles);
+    RandomGenerator generator;
+    generator.set_state(start);
+    FoundGenotypes record;
+    Outcome outcome;
+    outcome.draws = discover_locus(DrawSource{table.data(), alleles, rows_in_integers}, possible_genotype_count(alleles),
+                                   generator, machine, record, outcome.drawn);
+    outcome.state_after = generator.state();
+    return outcome;
+}
+
+std::vector<VectorUnit> units_here()
+{
+    std::vector<VectorUnit> units{VectorUnit::basic};
+    for (const VectorUnit unit : {VectorUnit::avx2, VectorUnit::avx512})
+        if (widest_vector_unit(unit) == unit)
+            units.push_back(unit);
+    return units;
+}
+
+std::string unit_name(VectorUnit unit)
+{
+    return unit == VectorUnit::basic ? "basic" : unit == VectorUnit::avx2 ? "AVX2" : "AVX-512";
+}
+
+TEST(DiscoverLocus, EveryThreadCountAndVectorUnitFindsWhatOneDrawAfterAnotherFinds)
+{
+    struct Case {
+        int alleles;
+        std::uint32_t start;
+    };
+    // Few alleles end within the first draws, which one thread scans; 12 and
+    // more alleles go through many stretches on several threads, and 20 and
+    // 26 alleles through the draws where the threads share the genotypes.
+    const Case cases[] = {{1, 1u}, {2, 1u}, {3, 4242u}, {7, 1u}, {12, 3141592653u}, {20, 1u}, {26, 99u}};
+    for (const Case& c : cases) {
+        const Outcome expected = discover(c.alleles, c.start, ScanMachine{1, VectorUnit::basic});
+        ASSERT_EQ(expected.drawn.size(), static_cast<std::size_t>(possible_genotype_count(c.alleles)));
+        for (const VectorUnit unit : units_here())
+            for (const int threads : {1, 2, 3, 8}) {
+                SCOPED_TRACE("A = " + std::to_string(c.alleles) + ", " + unit_name(unit) + ", " +
+                             std::to_string(threads) + " threads");
+                const Outcome outcome = discover(c.alleles, c.start, ScanMachine{threads, unit});
+                EXPECT_EQ(outcome.draws, expected.draws);
+                EXPECT_EQ(outcome.state_after, expected.state_after);
+                EXPECT_EQ(outcome.drawn, expected.drawn);
+            }
+    }
+}
+
+TEST(DiscoverLocus, RowsFromTheTableAloneWhereIntegersDoNotApply)
+{
+    // A locus whose rows stand past the exact row limit scans with its own
+    // table; the wide scans stand aside and the outcome is the same.
+    const Outcome expected = discover(9, 77u, ScanMachine{1, VectorUnit::basic});
+    const Outcome outcome = discover(9, 77u, ScanMachine{4, widest_vector_unit()}, false);
+    EXPECT_EQ(outcome.draws, expected.draws);
+    EXPECT_EQ(outcome.state_after, expected.state_after);
+    EXPECT_EQ(outcome.drawn, expected.drawn);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// The reader takes a file in blocks, its lines swept and copied on several
+// threads: whatever the size of the blocks (lines cut across them, lines
+// longer than a block, a carriage return and its line feed in two blocks)
+// and the number of threads, both passes give the tables and the failures
+// of reading the file whole on one thread. (The blocks here are shared
+// among the threads however small they are.)
+
+#include <cerrno>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/failure.hpp"
+#include "input/genotype_walk.hpp"
+#include "support/run_binary.hpp"
+
+namespace {
+
+struct Outcome {
+    std::string failure;  // the message, or empty
+    int individuals = 0;
+    int columns = 0;
+    LocusNames names;
+    std::vector<std::string> individual_names;
+    std::vector<std::string> rows;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+// Both passes, as GenotypeFile::read runs them, with the walk's shape; with
+// names, the individuals' names too.
+Outcome read_with(const std::string& path, const WalkShape& shape, bool with_names)
+{
+    Outcome outcome;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0) << path;
+    try {
+        std::vector<std::string> individual_names;
+        const WalkCounts counts = walk_genotype_file(fd, "in.txt", nullptr, with_names, &individual_names, shape);
+        CharMatrix genotypes = cmatrix(1, counts.individual_count, 1, counts.column_count);
+        LocusNames names(1);
+        EXPECT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+        ReadTargets targets{&genotypes, &names, counts.individual_count, counts.column_count};
+        walk_genotype_file(fd, "in.txt", &targets, with_names, nullptr, shape);
+        outcome.individual_names = individual_names;
+        outcome.individuals = counts.individual_count;
+        outcome.columns = counts.column_count;
+        outcome.names = names;
+        for (int i = 1; i <= counts.individual_count; ++i)
+            outcome.rows.emplace_back(&genotypes[i][1], static_cast<std::size_t>(counts.column_count));
+    } catch (const Failure& failure) {
+        outcome.failure = failure.what();
+    }
+    ::close(fd);
+    return outcome;
+}
+
+// Individuals of 40 loci, in every layout the reader meets.
+std::string individual(int k, const std::string& between_copies, const std::string& between_loci)
+{
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz.";
+    std::string line;
+    for (int locus = 0; locus < 40; ++locus) {
+        if (locus > 0)
+            line += between_loci;
+        for (int copy = 0; copy < 4; ++copy) {
+            if (copy > 0)
+                line += between_copies;
+            line += letters[static_cast<std::size_t>((k * 7 + locus * 3 + copy * 11) % 53)];
+        }
+    }
+    return line;
+}
+
+std::string header()
+{
+    std::string line;
+    for (int locus = 1; locus <= 40; ++locus)
+        line += (locus == 1 ? "" : "\t ") + std::string("Locus") + std::to_string(locus);
+    return line;
+}
+
+struct Case {
+    const char* name;
+    std::string text;
+    bool with_names = false;
+};
+
+std::vector<Case> cases()
+{
+    std::string spaced = header() + "\n", tight = header() + "\r\n", mixed = "\n  \n" + header() + "\n\n";
+    for (int k = 1; k <= 60; ++k) {
+        spaced += individual(k, " ", "  ") + "\n";
+        tight += individual(k, "", "") + "\r\n";
+        // Leading blanks, tabs and form feeds, a doubled carriage return, blank
+        // lines between individuals.
+        mixed += (k % 3 == 0 ? "  " : "") + individual(k, k % 2 == 0 ? "\t" : " ", "\f ") +
+                 (k % 5 == 0 ? "\r\r\n\n" : "\n");
+    }
+    std::string unended = spaced.substr(0, spaced.size() - 1);
+    std::string ended_by_ctrl_z = spaced + "\x1a" + "junk that is never read\n";
+    std::string stray = spaced;
+    stray[stray.find('\n', header().size() + 1) + 1 + 30] = '#';  // line 3
+    std::string short_line = spaced + individual(61, " ", "  ").substr(0, 50) + "\n" + individual(62, " ", " ") + "\n";
+    std::string lone_cr = tight;
+    lone_cr[lone_cr.size() / 2] = '\r';
+    std::string many_loci = "L\n";
+    std::string wide_line;
+    for (int locus = 0; locus < 3000; ++locus)
+        wide_line += "A B C D  ";
+    many_loci = "";
+    for (int locus = 1; locus <= 3000; ++locus)
+        many_loci += (locus == 1 ? "L" : " L") + std::to_string(locus);
+    many_loci += "\n" + wide_line + "\n" + wide_line + "\r\n";
+    // Named individuals: a name first on every line, one of them followed by
+    // a carriage return (left to the byte walk, which drops it), and a file
+    // with a name given twice.
+    std::string named = header() + "\n", named_twice = header() + "\n";
+    for (int k = 1; k <= 60; ++k) {
+        named += "ind" + std::to_string(k) + (k == 7 ? "\r" : "") + "  " + individual(k, " ", "  ") + "\n";
+        named_twice += "ind" + std::to_string(k % 50) + " " + individual(k, "", "") + "\n";
+    }
+    return {{"spaced", spaced},
+            {"tight_crlf", tight},
+            {"blank_lines_and_odd_blanks", mixed},
+            {"no_final_line_feed", unended},
+            {"ended_by_ctrl_z", ended_by_ctrl_z},
+            {"stray_byte", stray},
+            {"a_line_short_of_symbols", short_line},
+            {"lone_carriage_return", lone_cr},
+            {"lines_longer_than_blocks", many_loci},
+            {"named_individuals", named, true},
+            {"a_name_given_twice", named_twice, true}};
+}
+
+TEST(BlockReading, EveryBlockSizeAndThreadCountReadsAsOneBlockOnOneThread)
+{
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string path = (dir / "in.txt").string();
+        write_file(path, c.text);
+        const Outcome expected = read_with(path, WalkShape{1, std::size_t{1} << 24}, c.with_names);
+        for (const std::size_t block : {1u, 2u, 7u, 64u, 333u, 4096u})
+            for (const int threads : {1, 3}) {
+                SCOPED_TRACE("blocks of " + std::to_string(block) + ", " + std::to_string(threads) + " threads");
+                EXPECT_EQ(read_with(path, WalkShape{threads, block, 0}, c.with_names), expected);
+            }
+    }
+}
+
+TEST(BlockReading, TheCasesReadOrFailAsTheyShould)
+{
+    ScratchDir dir;
+    const std::string path = (dir / "in.txt").string();
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        write_file(path, c.text);
+        const Outcome outcome = read_with(path, WalkShape{}, c.with_names);
+        const std::string name = c.name;
+        const bool bad = name == "stray_byte" || name == "a_line_short_of_symbols" || name == "lone_carriage_return" ||
+                         name == "a_name_given_twice";
+        EXPECT_EQ(outcome.failure.empty(), !bad) << outcome.failure;
+        if (name == "stray_byte") {
+            EXPECT_EQ(outcome.failure.rfind("fourfold: in.txt:3: '#' is not an allele symbol", 0), 0u) << outcome.failure;
+        }
+        if (name == "named_individuals") {
+            ASSERT_EQ(outcome.individual_names.size(), 61u);
+            EXPECT_EQ(outcome.individual_names[7], "ind7");
+            EXPECT_EQ(outcome.rows.size(), 60u);
+        }
+        if (name == "spaced" || name == "ended_by_ctrl_z" || name == "no_final_line_feed") {
+            EXPECT_EQ(outcome.individuals, 60);
+            EXPECT_EQ(outcome.columns, 160);
+        }
+    }
+}
+
+}  // namespace
