@@ -50,15 +50,35 @@ bench: | check-tools
 bench-scale: bench
 	./bench/scale-benchmarks $(BENCH_BUILD)
 
-# Ten minutes of fuzzing with four processes (needs clang and its fuzzer
-# runtime); findings go to fuzz-work/artifacts.
+# Fuzzing one reader (needs clang and its fuzzer runtime):
+#   make fuzz                      the letter target (the dialogue)
+#   make fuzz FUZZ_READER=vcf      vcf, dosage, sizes, populations or labels
+# Ten minutes with four processes by default (FUZZ_TIME seconds per
+# process, FUZZ_JOBS processes); new inputs go to fuzz-work/READER/corpus,
+# findings to fuzz-work/READER/artifacts.
 FUZZ_BUILD ?= build-fuzz
+FUZZ_READER ?= letters
+FUZZ_TIME ?= 600
+FUZZ_JOBS ?= 4
+ifeq ($(FUZZ_READER),letters)
+FUZZ_TARGET = fourfold_fuzz
+FUZZ_DICT = tests/fuzz/genotype.dict
+FUZZ_SEEDS = tests/fuzz/corpus
+else
+FUZZ_TARGET = fourfold_fuzz_$(FUZZ_READER)
+FUZZ_DICT = tests/fuzz/$(FUZZ_READER).dict
+FUZZ_SEEDS = tests/fuzz/corpus-$(FUZZ_READER)
+endif
+FUZZ_WORK = fuzz-work/$(FUZZ_READER)
 fuzz:
+	@case "$(FUZZ_READER)" in letters|vcf|dosage|sizes|populations|labels) ;; \
+	  *) echo "FUZZ_READER is letters, vcf, dosage, sizes, populations or labels, not '$(FUZZ_READER)'" >&2; exit 2 ;; esac
 	CXX=clang++ $(CMAKE) -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOURFOLD_FUZZ=ON -DBUILD_TESTING=OFF
-	$(CMAKE) --build $(FUZZ_BUILD) -j $(JOBS) --target fourfold_fuzz
-	mkdir -p fuzz-work/corpus fuzz-work/artifacts
-	$(FUZZ_BUILD)/tests/fuzz/fourfold_fuzz -jobs=4 -workers=4 -max_total_time=600 -timeout=10 -max_len=4096 \
-		-dict=tests/fuzz/genotype.dict -artifact_prefix=fuzz-work/artifacts/ fuzz-work/corpus tests/fuzz/corpus
+	$(CMAKE) --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGET)
+	mkdir -p $(FUZZ_WORK)/corpus $(FUZZ_WORK)/artifacts
+	cd $(FUZZ_WORK) && $(abspath $(FUZZ_BUILD))/tests/fuzz/$(FUZZ_TARGET) -jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS) \
+		-max_total_time=$(FUZZ_TIME) -timeout=10 -max_len=4096 -dict=$(abspath $(FUZZ_DICT)) \
+		-artifact_prefix=artifacts/ corpus $(abspath $(FUZZ_SEEDS))
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

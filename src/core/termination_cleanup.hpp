@@ -14,6 +14,8 @@
 // do nothing.
 void catch_termination_signals();
 
+struct TerminationSlot;
+
 // A file removed if a signal ends the run, for as long as the object lives.
 // Its path must be shorter than PATH_MAX, as any path the system opens is.
 class RemovedOnTermination {
@@ -24,7 +26,7 @@ public:
     RemovedOnTermination& operator=(const RemovedOnTermination&) = delete;
 
 private:
-    int slot_ = -1;
+    TerminationSlot* slot_ = nullptr;
 };
 
 // A function run first when a signal ends the run (the terminal's

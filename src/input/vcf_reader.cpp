@@ -1,18 +1,20 @@
 #include "input/vcf_reader.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <htslib/bgzf.h>
+#include <htslib/hfile.h>
 #include <htslib/hts.h>
-#include <htslib/hts_endian.h>
 #include <htslib/hts_log.h>
 #include <htslib/kstring.h>
 #include <htslib/vcf.h>
 #include <memory>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -44,7 +46,21 @@ struct Line {
     std::string_view view() const { return std::string_view(text.s == nullptr ? "" : text.s, text.l); }
 };
 
+// htslib drops the CR of a CR LF line end, and in compressed text also a
+// CR that ends the file without an LF after it; in plain text that last one
+// is dropped here, so that a file reads the same compressed or not.
+void drop_final_carriage_return(htsFile* file, Line& line)
+{
+    if (line.text.l == 0 || line.text.s[line.text.l - 1] != '\r' || file->format.compression != no_compression)
+        return;
+    char next;
+    if (hpeek(file->fp.hfile, &next, 1) == 0)
+        line.text.s[--line.text.l] = '\0';
+}
+
 constexpr int fixed_columns = 9;  // CHROM POS ID REF ALT QUAL FILTER INFO FORMAT
+
+const char* const not_vcf = "is not a VCF or BCF file (a VCF file begins with ##fileformat=VCF)";
 
 std::string plural(std::int64_t count, const char* one, const char* many)
 {
@@ -142,7 +158,12 @@ public:
         // The file is opened as the other readers open theirs first, so that
         // a missing file, a device or a pipe gets the same message.
         ::close(open_input_file(open_path_, path_, "genotype file"));
+        errno = 0;
         HtsFile file(hts_open(open_path_.c_str(), "r"));
+        // htslib opens text of any kind, and refuses bytes it takes for no
+        // known format (ENOEXEC): neither is a VCF file.
+        if (!file && errno == ENOEXEC)
+            fail_input(path_, not_vcf);
         if (!file)
             fail_input(path_, "htslib cannot open the genotype file");
         const htsFormat* format = hts_get_format(file.get());
@@ -155,12 +176,15 @@ public:
             fail_input(path_, "is empty; a VCF file begins with its header (##fileformat=VCF...)");
         }
         if (format->format != vcf && format->format != bcf)
-            fail_input(path_, "is not a VCF or BCF file (a VCF file begins with ##fileformat=VCF)");
+            fail_input(path_, not_vcf);
         text_ = format->format == vcf;
+        most_bytes_ = most_inflated_bytes(format);
         if (format->compression == bgzf && bgzf_check_EOF(file->fp.bgzf) == 0)
             fail_input(path_, "the compressed file lacks its end marker: it was cut short");
         if (text_)
             check_text_header();
+        else
+            check_binary_header_length();
 
         Header header(bcf_hdr_read(file.get()));
         if (!header)
@@ -215,6 +239,7 @@ private:
                                                            ": the compressed data are damaged");
             if (got < 0)
                 fail_input(path_, "ends before its #CHROM line (the column header)");
+            drop_final_carriage_return(file.get(), line);
             ++header_lines_;
             const std::string_view text = line.view();
             if (text.find('\r') != std::string_view::npos)
@@ -241,6 +266,57 @@ private:
                         header_lines_);
             return;
         }
+    }
+
+    // A BCF file gives the length of its header text in the four bytes
+    // after its magic, and each record the lengths of its two parts in its
+    // first eight bytes; htslib takes memory for that many bytes before it
+    // reads them, so four bytes of garbage would ask for up to 4 GiB. A
+    // length more than the whole file can hold once inflated (deflate packs
+    // at most 1032 bytes into one) is refused here first.
+    std::uint64_t most_inflated_bytes(const htsFormat* format) const
+    {
+        struct stat info {};
+        if (::stat(open_path_.c_str(), &info) != 0)
+            return UINT64_MAX;
+        const auto size = static_cast<std::uint64_t>(info.st_size);
+        return format->compression == no_compression ? size : 1032 * size + 65536;
+    }
+
+    void check_binary_header_length()
+    {
+        BGZF* in = bgzf_open(open_path_.c_str(), "r");
+        if (in == nullptr)
+            fail_input(path_, "htslib cannot open the genotype file");
+        std::uint8_t start[9];
+        const bool read = bgzf_read(in, start, sizeof start) == static_cast<ssize_t>(sizeof start);
+        bgzf_close(in);
+        if (!read || std::memcmp(start, "BCF\2\2", 5) != 0)
+            return;  // htslib refuses it on its own
+        const std::uint64_t length = std::uint64_t{start[5]} | std::uint64_t{start[6]} << 8 |
+                                     std::uint64_t{start[7]} << 16 | std::uint64_t{start[8]} << 24;
+        if (length > most_bytes_)
+            fail_input(path_, "the header of this BCF file is " +
+                                  plural(static_cast<std::int64_t>(length), "byte", "bytes") +
+                                  " long, more than the file can hold: it is damaged or cut short");
+    }
+
+    // The lengths at the start of the next record, where the bytes htslib
+    // has inflated hold them (a record's start that spans two blocks is
+    // left to htslib): true when they fit the file.
+    bool next_record_fits(htsFile* file) const
+    {
+        BGZF* in = file->fp.bgzf;
+        if (in->block_offset >= in->block_length && bgzf_peek(in) < 0)
+            return true;  // the end, or damage htslib reports
+        if (in->block_length - in->block_offset < 8)
+            return true;
+        const auto* at = static_cast<const std::uint8_t*>(in->uncompressed_block) + in->block_offset;
+        const std::uint64_t shared = std::uint64_t{at[0]} | std::uint64_t{at[1]} << 8 | std::uint64_t{at[2]} << 16 |
+                                     std::uint64_t{at[3]} << 24;
+        const std::uint64_t individual = std::uint64_t{at[4]} | std::uint64_t{at[5]} << 8 |
+                                         std::uint64_t{at[6]} << 16 | std::uint64_t{at[7]} << 24;
+        return shared <= most_bytes_ && individual <= most_bytes_;
     }
 
     void check_sample_names(const bcf_hdr_t* header)
@@ -288,13 +364,18 @@ private:
                                       ": the compressed data are damaged");
             if (got < 0)
                 return;
+            drop_final_carriage_return(file, line);
             ++line_number;
             const std::string_view text = line.view();
             if (text.empty())
                 continue;
             // What htslib passes over or misreads is refused here, with the
-            // line: a record of another number of columns, a position that
-            // is not a number, an empty REF.
+            // line: a carriage return inside the line (lines ended by a lone
+            // CR, as in the header), a record of another number of columns,
+            // a position that is not a number, an empty REF.
+            if (text.find('\r') != std::string_view::npos)
+                fail_input_line(path_, line_number,
+                                "holds a carriage return inside a line; VCF lines end in LF or CR LF");
             const std::size_t columns = count_columns(text);
             if (columns != expected_columns)
                 fail_input_line(path_, line_number,
@@ -306,7 +387,7 @@ private:
                 fail_input_line(path_, line_number, "POS " + quoted(fields[1]) + " is not a position");
             if (fields[3].empty())
                 fail_input_line(path_, line_number, "REF is empty");
-            const std::string place = std::string(fields[0]) + ":" + std::string(fields[1]);
+            const std::string place = site_place(fields[0], fields[1]);
             record->errcode = 0;
             if (vcf_parse(&line.text, header, record) < 0)
                 fail_input_line(path_, line_number, "htslib cannot read the record of " + place);
@@ -318,7 +399,7 @@ private:
     {
         std::string last_place;
         for (;;) {
-            const int got = bcf_read(file, header, record);
+            const int got = next_record_fits(file) ? bcf_read(file, header, record) : -2;
             if (got == -1)
                 return;
             if (got < -1)
@@ -334,9 +415,18 @@ private:
         }
     }
 
+    // A site as messages name it, CHROM:POS. htslib takes any bytes for a
+    // contig's name, so it is written as quoted names are (control bytes as
+    // \xHH, cut after 60 bytes): a carriage return in it would break the
+    // message's one line.
+    static std::string site_place(std::string_view chrom, std::string_view pos)
+    {
+        return printable(chrom) + ":" + std::string(pos);
+    }
+
     static std::string place_of(const bcf_hdr_t* header, const bcf1_t* record)
     {
-        return std::string(bcf_hdr_id2name(header, record->rid)) + ":" + std::to_string(record->pos + 1);
+        return site_place(bcf_hdr_id2name(header, record->rid), std::to_string(record->pos + 1));
     }
 
     [[noreturn]] void fail_site(const bcf_hdr_t* header, const bcf1_t* record, const std::string& problem)
@@ -386,8 +476,8 @@ private:
             fail_site(header, record,
                       "the locus name " + quoted(data_.names[static_cast<std::size_t>(locus)]) +
                           " is also the name of the site at " +
-                          std::string(bcf_hdr_id2name(header, site_rid_[static_cast<std::size_t>(earlier) - 1])) +
-                          ":" + std::to_string(site_pos_[static_cast<std::size_t>(earlier) - 1] + 1) +
+                          site_place(bcf_hdr_id2name(header, site_rid_[static_cast<std::size_t>(earlier) - 1]),
+                                     std::to_string(site_pos_[static_cast<std::size_t>(earlier) - 1] + 1)) +
                           " (records split from one site are joined with bcftools norm -m+)");
     }
 
@@ -418,7 +508,11 @@ private:
 
     // A GT value of the width BCF stored it in, as the 32-bit value htslib
     // would give: the same allele codes, the same markers of a missing copy
-    // and of the end of a shorter GT.
+    // and of the end of a shorter GT. The values are little-endian and need
+    // not be aligned (a sample's GT starts wherever the record put it), so
+    // they are put together byte by byte: htslib's le_to_i16 reads them
+    // through a pointer to a wider type, which is undefined where the
+    // address is odd.
     template <typename T>
     static std::int32_t widened(const std::uint8_t* at)
     {
@@ -428,12 +522,13 @@ private:
                    : value == bcf_int8_missing  ? bcf_int32_missing
                                                 : value;
         } else if constexpr (sizeof(T) == 2) {
-            const std::int16_t value = le_to_i16(at);
+            const auto value = static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | at[1] << 8));
             return value == bcf_int16_vector_end ? bcf_int32_vector_end
                    : value == bcf_int16_missing  ? bcf_int32_missing
                                                  : value;
         } else {
-            return le_to_i32(at);
+            return static_cast<std::int32_t>(std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 |
+                                             std::uint32_t{at[2]} << 16 | std::uint32_t{at[3]} << 24);
         }
     }
 
@@ -529,6 +624,7 @@ private:
     const std::string& path_;  // the file's name in messages
     const ReaderOptions& options_;
     bool text_ = false;
+    std::uint64_t most_bytes_ = UINT64_MAX;
     std::int64_t header_lines_ = 0;
     int samples_ = 0;
     GenotypeData data_;

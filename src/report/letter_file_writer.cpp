@@ -76,6 +76,13 @@ std::string letter_file_problem(const GenotypeData& data)
 void write_letter_file(const GenotypeData& data, TextSink& out)
 {
     std::string line;
+    // The first bytes of a letter file tell its encoding: a UTF-8
+    // byte-order mark is dropped, a UTF-16 one refused. A first locus name
+    // that begins with such bytes (a marker so named in the middle of a
+    // table) would be read otherwise; every mark begins with a byte past
+    // ASCII, and a blank before such a name keeps it as it is.
+    if (data.locus_count() > 0 && !data.names[1].empty() && static_cast<unsigned char>(data.names[1][0]) >= 0x80)
+        line += ' ';
     for (int k = 1; k <= data.locus_count(); ++k) {
         if (k > 1)
             line += ' ';

@@ -80,10 +80,7 @@ int run_command_line(const CommandLine& line, const StandardStreams& streams)
     reader.threads = line.threads;
     GenotypeData data = read_genotypes(source.path(), source.name(), reader);
     show_warnings(display, data.warnings);
-    if (data.other_ploidy_missing > 0)
-        display.print_line("fourfold: " + source.name() + ": " + std::to_string(data.other_ploidy_missing) +
-                           (data.other_ploidy_missing == 1 ? " genotype" : " genotypes") +
-                           " of another ploidy read as missing");
+    const std::int64_t other_ploidy_missing = data.other_ploidy_missing;
     const Populations populations = plan_the_populations(line, data, source.name(), display);
     const std::vector<std::string> report_names =
         populations.several ? population_report_names(line.output, populations.names)
@@ -164,6 +161,9 @@ int run_command_line(const CommandLine& line, const StandardStreams& streams)
     for (const auto& report : reports)
         report->close();
     display.stop();
+    // Told once the run is complete: a run refused later ends with its one
+    // message.
+    show_other_ploidy_count(display, source.name(), other_ploidy_missing);
     if (!line.quiet)
         for (const std::string& name : report_names)
             if (name != "-")

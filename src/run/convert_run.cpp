@@ -15,13 +15,10 @@ int run_convert(const CommandLine& line)
     meter.start_phase("reading the genotype file", 0);
     const GenotypeData data = read_genotypes(source.path(), source.name(), line.reader);
     show_warnings(display, data.warnings);
-    if (data.other_ploidy_missing > 0)
-        display.print_line("fourfold: " + source.name() + ": " + std::to_string(data.other_ploidy_missing) +
-                           (data.other_ploidy_missing == 1 ? " genotype" : " genotypes") +
-                           " of another ploidy read as missing");
     meter.start_phase("writing the letter file", 0);
     write_converted(data, line.output, source.identity());
     display.stop();
+    show_other_ploidy_count(display, source.name(), data.other_ploidy_missing);
     if (!line.quiet)
         display.print_line("fourfold: letter file written to " + line.output + ", labels to " +
                            labels_file_name(line.output));

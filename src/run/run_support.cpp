@@ -15,6 +15,13 @@ void show_warnings(ProgressDisplay& display, const std::vector<std::string>& war
         display.print_line(warning);
 }
 
+void show_other_ploidy_count(ProgressDisplay& display, const std::string& input_name, std::int64_t count)
+{
+    if (count > 0)
+        display.print_line("fourfold: " + input_name + ": " + std::to_string(count) +
+                           (count == 1 ? " genotype" : " genotypes") + " of another ploidy read as missing");
+}
+
 InputSource::InputSource(const std::string& name, ProgressMeter& meter) : name_(name), path_(name)
 {
     if (name == "-") {

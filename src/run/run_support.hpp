@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -17,6 +18,11 @@ std::tm local_time_of(std::time_t when);
 // What the reader found odd but read all the same, on standard error
 // without tearing the progress line.
 void show_warnings(ProgressDisplay& display, const std::vector<std::string>& warnings);
+
+// How many genotypes of another ploidy were read as missing
+// (--other-ploidy missing), on standard error once the run is complete;
+// nothing when there were none.
+void show_other_ploidy_count(ProgressDisplay& display, const std::string& input_name, std::int64_t count);
 
 // The genotypes named on the command line: a file, or standard input ("-")
 // kept in a temporary file that goes with this object.

@@ -161,6 +161,49 @@ TEST(InputFormats, EachPopulationAsAFileOfItsOwn)
     EXPECT_NE(loci.find("\nsouth\tL2\t"), std::string::npos);
 }
 
+// Each population gets its report, however many there are (every report is
+// prepared before the analysis, so all are open at once).
+TEST(InputFormats, ManyPopulationsGetAReportEach)
+{
+    constexpr int population_count = 20;
+    ScratchDir dir;
+    std::string letters = "L1 L2\n";
+    std::string populations;
+    for (int i = 1; i <= 2 * population_count; ++i) {
+        // Piece by piece: "I" + a temporary string sets off a false
+        // -Wrestrict alarm in GCC 12.
+        const std::string name = std::string(1, 'I').append(std::to_string(i));
+        letters.append(name).append(i % 2 == 0 ? " AABB ABCD\n" : " ABBB AACC\n");
+        populations.append(name).append("\tp").append(std::to_string((i - 1) / 2)).append("\n");
+    }
+    write_file(dir / "in.txt", letters);
+    write_file(dir / "pops.txt", populations);
+    const BinaryResult result = run(dir.path(), {"-q", "--names", "--populations", "pops.txt", "-o", "out", "in.txt"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (int p = 0; p < population_count; ++p)
+        EXPECT_EQ(body_of(dir / std::string("out.p").append(std::to_string(p)).append(".report")),
+                  body_of(dir / "out.p0.report"))
+            << p;
+}
+
+// With --other-ploidy missing the count of such genotypes is told once the
+// run is complete, before the names of what was written; a run refused
+// later ends with its one message (tests/e2e/reader_catalogue_test.cpp).
+TEST(InputFormats, GenotypesOfAnotherPloidyAreCountedAtTheEnd)
+{
+    ScratchDir dir;
+    write_file(dir / "in.vcf", "##fileformat=VCFv4.2\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tS1\tS2\n"
+                               "1\t5\t.\tA\tC\t.\t.\t.\tGT\t0/1\t0/0/1/1\n1\t9\t.\tA\tC\t.\t.\t.\tGT\t0/1/1/1\t1\n");
+    const BinaryResult analysed = run(dir.path(), {"--other-ploidy", "missing", "-o", "out.report", "in.vcf"});
+    EXPECT_EQ(analysed.status, 0) << analysed.err;
+    EXPECT_EQ(analysed.err, "fourfold: in.vcf: 2 genotypes of another ploidy read as missing\n"
+                            "fourfold: report written to out.report\n");
+    const BinaryResult converted = run(dir.path(), {"convert", "--other-ploidy", "missing", "in.vcf", "-o", "out.txt"});
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_EQ(converted.err, "fourfold: in.vcf: 2 genotypes of another ploidy read as missing\n"
+                             "fourfold: letter file written to out.txt, labels to out.txt.labels.tsv\n");
+}
+
 TEST(InputFormats, UsageErrorsOfTheReadingOptions)
 {
     ScratchDir dir;

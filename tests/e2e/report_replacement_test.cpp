@@ -170,6 +170,48 @@ TEST(ReportReplacement, ACommandLineRunUnderSigtermLeavesNoFileBehind)
     EXPECT_EQ(listing(temporary_dir.path()), std::set<std::string>{});
 }
 
+// With populations every report is prepared before the analysis, so a run
+// holds a temporary file per population: all of them go when a signal ends
+// it, however many there are.
+TEST(ReportReplacement, ARunOfManyPopulationsUnderSigtermLeavesNoFileBehind)
+{
+    constexpr int population_count = 9;  // one more than the first block of slots
+    ScratchDir dir;
+    std::string named;
+    std::string populations;
+    int individual = 0;
+    const std::string slow = slow_input(4);
+    for (std::size_t start = 0, end; (end = slow.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = slow.substr(start, end - start);
+        if (start == 0) {
+            named.append(line).append("\n");
+            continue;
+        }
+        const std::string name = std::string(1, 'I').append(std::to_string(++individual));
+        named.append(name).append(" ").append(line).append("\n");
+        populations.append(name).append("\tp").append(std::to_string(individual % population_count)).append("\n");
+    }
+    write_file(dir / "in.txt", named);
+    write_file(dir / "pops.txt", populations);
+    const std::set<std::string> before = listing(dir.path());
+    BinaryOptions options;
+    options.args = {"-q", "--names", "--populations", "pops.txt", "-o", "out", "in.txt"};
+    RunningBinary run(dir.path(), "", options);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (listing(dir.path()).size() < before.size() + population_count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    run.send(SIGSTOP);
+    std::size_t temporaries = 0;
+    for (const std::string& name : listing(dir.path()))
+        temporaries += name.rfind(".out.p", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(temporaries, static_cast<std::size_t>(population_count)) << "the run was not caught at work";
+    run.send(SIGTERM);
+    run.send(SIGCONT);
+    const BinaryResult result = run.finish();
+    EXPECT_EQ(result.status, 128 + SIGTERM) << result.err;
+    EXPECT_EQ(listing(dir.path()), before);
+}
+
 // The slow run opens the report first and finishes last; the quick run
 // with the longer report writes in between. Written in place, the last
 // report would be the slow one's followed by the tail of the quick one's.

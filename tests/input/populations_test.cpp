@@ -1,6 +1,6 @@
 // Populations from a file and from a column of the table: their order,
 // their individuals, the data of each exactly as a letter file of those
-// individuals reads, the warnings, and the refusals.
+// individuals reads, the warnings, and an individual without population.
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -130,31 +130,10 @@ TEST(Populations, TheWarningNamesTheFirstFewAbsentIndividuals)
                                                        "X5, ..."}));
 }
 
-struct BadPopulations {
-    const char* name;
-    std::string bytes;
-    std::string message;  // after "fourfold: FILE"
-};
-
-TEST(Populations, FileRefusals)
+// The same individual twice in one population is taken once (the refusals
+// of populations files are in tests/e2e/reader_catalogue_test.cpp).
+TEST(Populations, AnIndividualNamedTwiceInOnePopulationIsTakenOnce)
 {
-    const BadPopulations cases[] = {
-        {"two populations for one individual", "I1\tnorth\n# again\nI1\tsouth\n",
-         ":3: the individual 'I1' is also on line 1, in population 'north'"},
-        {"empty population", "I1,north\nI2,\n", ":2: the population of 'I2' is empty"},
-        {"empty individual", "\tnorth\n", ":1: the individual's name is empty"},
-        {"three columns", "I1\tnorth\tx\n", ":1: 3 columns; a line gives an individual and its population, separated by a tab"},
-        {"one column", "I1 north\n", ":1: 1 column; a line gives an individual and its population, separated by a comma"},
-        {"only comments", "# nothing\n\n  # here\n", ": names no individual (a line gives an individual and its population)"},
-    };
-    for (const BadPopulations& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScratchDir dir;
-        const std::string path = (dir / "pops.txt").string();
-        write_file(path, c.bytes);
-        EXPECT_EQ(failure_of([&] { read_populations_file(path); }), "1 fourfold: " + path + c.message);
-    }
-    // The same individual twice in one population is taken once.
     ScratchDir dir;
     write_file(dir / "pops.txt", "I1,north\r\nI1,north\r\nI2,south\r\n");
     EXPECT_EQ(read_populations_file((dir / "pops.txt").string()).entries.size(), 2u);

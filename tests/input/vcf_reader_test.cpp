@@ -1,8 +1,9 @@
-// The VCF reader's rules beyond the fixture: CR LF line ends, GTs of every
-// ploidy without a scored copy, other ploidies turned missing and counted,
-// partly scored GTs turned missing on request.
+// The VCF reader's rules beyond the fixture: CR LF line ends (the last LF
+// missing too), GTs of every ploidy without a scored copy, other ploidies
+// turned missing and counted, partly scored GTs turned missing on request.
 
 #include <gtest/gtest.h>
+#include <htslib/bgzf.h>
 
 #include "input/read_genotypes.hpp"
 #include "support/genotype_data.hpp"
@@ -41,6 +42,27 @@ TEST(VcfReader, CrLfLineEndsReadLikeLf)
 
 // A GT without a scored copy is a missing genotype whatever its ploidy,
 // and is not counted as another ploidy.
+// A CR LF file that lost its last LF (cut between the two) reads as the
+// whole file, plain or compressed: htslib drops such a CR from compressed
+// text, the reader from plain text.
+TEST(VcfReader, ALastCarriageReturnWithoutItsLineFeedEndsTheLastLine)
+{
+    const std::string crlf = with_crlf(read_file(fixture("small.vcf")));
+    const std::string cut = crlf.substr(0, crlf.size() - 1);
+    ScratchDir dir;
+    write_file(dir / "cut.vcf", cut);
+    BGZF* out = bgzf_open((dir / "cut.vcf.gz").c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(bgzf_write(out, cut.data(), cut.size()), static_cast<ssize_t>(cut.size()));
+    ASSERT_EQ(bgzf_close(out), 0);
+    for (const char* name : {"cut.vcf", "cut.vcf.gz"}) {
+        SCOPED_TRACE(name);
+        const GenotypeData data = read_genotypes((dir / name).string(), ReaderOptions{});
+        EXPECT_EQ(letter_file_text(data), read_file(fixture("small.vcf.letters")));
+        EXPECT_EQ(labels_table_text(data), read_file(fixture("small.vcf.labels.tsv")));
+    }
+}
+
 TEST(VcfReader, GenotypesWithoutAScoredCopyAreMissingAtAnyPloidy)
 {
     const GenotypeData data =

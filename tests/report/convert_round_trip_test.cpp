@@ -82,4 +82,28 @@ TEST(Convert, RefusesWhatALetterFileCannotHoldAndTheInputItself)
     EXPECT_EQ(read_file(input), before);
 }
 
+// The first bytes of a letter file tell its encoding, so a first locus name
+// that begins with a byte-order mark (a marker so named in the middle of a
+// table) must not stand at the very start of the file: UTF-8's would be
+// dropped, UTF-16's refused.
+TEST(Convert, KeepsAByteOrderMarkThatBeginsTheFirstLocusName)
+{
+    for (const std::string mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
+        SCOPED_TRACE(testing::PrintToString(mark));
+        ScratchDir dir;
+        write_file(dir / "in.csv", "marker,S1,S2\n" + mark + "m1,0,1\nm2,2,3\n");
+        ReaderOptions dosage;
+        dosage.format = InputFormat::dosage;
+        const GenotypeData data = read_genotypes((dir / "in.csv").string(), dosage);
+        ASSERT_EQ(data.names[1], mark + "m1");
+        const std::string out = (dir / "out.txt").string();
+        write_converted(data, out, FileIdentity{});
+        ReaderOptions back_options;
+        back_options.names = true;
+        const GenotypeData back = read_genotypes(out, back_options);
+        EXPECT_EQ(back.names, data.names);
+        EXPECT_EQ(letter_file_text(back), letter_file_text(data));
+    }
+}
+
 }  // namespace
