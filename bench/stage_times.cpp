@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     GenotypeFile file(argv[1]);
     RunTables tables;
     tables.input = file.read(false, threads);
-    take_allele_census(tables);
+    take_allele_census(tables, threads);
     const auto read = Clock::now();
 
     ProgressMeter meter;

@@ -6,24 +6,40 @@
 #include <vector>
 
 #include "core/failure.hpp"
+#include "core/parallel.hpp"
 #include "core/run_tables.hpp"
 #include "core/symbols.hpp"
 
-int census_alleles(int individual_count, int locus_count, const CharMatrix& genotypes, FloatMatrix& locus_stats)
+namespace {
+
+// Loci a thread takes at once: a slice of every row long enough to stream
+// (16 KiB of copies), and small enough that a wide panel gives every
+// thread work.
+constexpr std::int64_t loci_per_chunk = 4096;
+
+}  // namespace
+
+int census_alleles(int individual_count, int locus_count, const CharMatrix& genotypes, FloatMatrix& locus_stats,
+                   int threads)
 {
     // Each locus keeps the set of letters met at it as one bit per letter,
     // and A is the number of bits set: the same count as comparing every
-    // copy with all copies before it. The individuals are taken in file
-    // order and each row whole, every locus in turn, so that the matrix is
-    // read once from front to back however many loci it has.
+    // copy with all copies before it. A thread takes a run of loci and the
+    // individuals in file order, each row's slice in turn, so that the
+    // matrix is read front to back in long runs however many loci it has;
+    // the sets are unions, the same whichever thread made them.
     std::vector<std::uint64_t> letters_met(static_cast<std::size_t>(locus_count) + 1, 0);
-    for (int individual = 1; individual <= individual_count; ++individual) {
-        const auto* copies = reinterpret_cast<const unsigned char*>(genotypes[individual].data());
+    for_each_chunk(threads, locus_count, loci_per_chunk, [&](std::int64_t first, std::int64_t end) {
         std::uint64_t* met = letters_met.data() + 1;
-        for (int locus = 0; locus < locus_count; ++locus, copies += 4)
-            met[locus] |= symbol_bits.letter[copies[0]] | symbol_bits.letter[copies[1]] |
-                          symbol_bits.letter[copies[2]] | symbol_bits.letter[copies[3]];
-    }
+        for (int individual = 1; individual <= individual_count; ++individual) {
+            const auto* copies = reinterpret_cast<const unsigned char*>(genotypes[individual].data());
+            for (std::int64_t locus = first; locus < end; ++locus) {
+                const unsigned char* c = copies + 4 * locus;
+                met[locus] |= symbol_bits.letter[c[0]] | symbol_bits.letter[c[1]] | symbol_bits.letter[c[2]] |
+                              symbol_bits.letter[c[3]];
+            }
+        }
+    });
 
     std::int64_t total = 0;
     for (int locus = 1; locus <= locus_count; ++locus) {

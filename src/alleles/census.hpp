@@ -6,7 +6,10 @@
 // of the locus, over every individual, typed or not (an untyped individual's
 // letters still get a row, which the counting then leaves free). Returns
 // the total over all loci, which sizes allele_symbols and allele_table.
-int census_alleles(int individual_count, int locus_count, const CharMatrix& genotypes, FloatMatrix& locus_stats);
+// Runs of loci are spread over up to `threads` threads; the result is the
+// same for any number.
+int census_alleles(int individual_count, int locus_count, const CharMatrix& genotypes, FloatMatrix& locus_stats,
+                   int threads = 1);
 
 // Lays out one block of A rows per locus in allele_table, loci in order: each
 // row gets its locus number in column 1 and a count of 0 in column 2.

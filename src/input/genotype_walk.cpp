@@ -21,7 +21,6 @@
 
 namespace {
 
-
 // Blocks are swept in chunks of lines of about this many bytes.
 constexpr std::size_t bytes_per_sweep_chunk = std::size_t{1} << 18;
 // Plain lines are copied into their rows in chunks of lines of about this
@@ -71,20 +70,36 @@ void sweep_one(const unsigned char* bytes, BlockLine& line, bool with_names)
 // threads, in chunks of about the same number of bytes. Returns where the
 // bytes after the last line feed start.
 std::size_t sweep_block(const unsigned char* bytes, std::size_t size, int threads, std::size_t smallest_shared_block,
-                        bool with_names, std::vector<BlockLine>& lines)
+                        std::size_t bytes_per_feed_slice, bool with_names, std::vector<BlockLine>& lines)
 {
     lines.clear();
-    for (std::size_t from = 0; from < size;) {
-        const auto* lf = static_cast<const unsigned char*>(std::memchr(bytes + from, '\n', size - from));
-        if (lf == nullptr)
-            break;
-        const auto end = static_cast<std::size_t>(lf - bytes);
-        std::size_t length = end - from;
-        if (length > 0 && bytes[end - 1] == '\r')
-            --length;
-        lines.push_back(BlockLine{from, length, end + 1, 0, LineSweep{}});
-        from = end + 1;
-    }
+    // The line feeds are found in slices of the block on every thread, then
+    // strung into lines in order: the same lines for any number of threads.
+    const std::int64_t slices = static_cast<std::int64_t>((size + bytes_per_feed_slice - 1) / bytes_per_feed_slice);
+    std::vector<std::vector<std::size_t>> feeds(static_cast<std::size_t>(slices));
+    for_each_chunk(size < smallest_shared_block ? 1 : threads, slices, 1, [&](std::int64_t first, std::int64_t end) {
+        for (std::int64_t slice = first; slice < end; ++slice) {
+            const std::size_t from = static_cast<std::size_t>(slice) * bytes_per_feed_slice;
+            const std::size_t to = std::min(size, from + bytes_per_feed_slice);
+            std::vector<std::size_t>& found = feeds[static_cast<std::size_t>(slice)];
+            for (std::size_t at = from; at < to;) {
+                const auto* lf = static_cast<const unsigned char*>(std::memchr(bytes + at, '\n', to - at));
+                if (lf == nullptr)
+                    break;
+                found.push_back(static_cast<std::size_t>(lf - bytes));
+                at = found.back() + 1;
+            }
+        }
+    });
+    std::size_t from = 0;
+    for (const std::vector<std::size_t>& found : feeds)
+        for (const std::size_t end : found) {
+            std::size_t length = end - from;
+            if (length > 0 && bytes[end - 1] == '\r')
+                --length;
+            lines.push_back(BlockLine{from, length, end + 1, 0, LineSweep{}});
+            from = end + 1;
+        }
     if (lines.empty())
         return 0;
     const std::size_t ended = lines.back().next;
@@ -148,7 +163,8 @@ public:
                  std::vector<std::string>* individual_names, const WalkShape& shape)
         : fd_(fd), file_name_(file_name), targets_(targets), with_names_(with_names),
           individual_names_(individual_names), threads_(usable_threads(shape.threads)),
-          block_bytes_(std::max<std::size_t>(shape.block_bytes, 1)), smallest_shared_block_(shape.smallest_shared_block)
+          block_bytes_(std::max<std::size_t>(shape.block_bytes, 1)), smallest_shared_block_(shape.smallest_shared_block),
+          feed_slice_bytes_(std::max<std::size_t>(shape.feed_slice_bytes, 1))
     {
     }
 
@@ -176,7 +192,7 @@ public:
             if (got == 0)
                 break;
             const std::size_t size = held + static_cast<std::size_t>(got);
-            const std::size_t ended = sweep_block(block.data(), size, threads_, smallest_shared_block_, with_names_, lines);
+            const std::size_t ended = sweep_block(block.data(), size, threads_, smallest_shared_block_, feed_slice_bytes_, with_names_, lines);
             if (!take_lines(block.data(), lines)) {
                 // A Ctrl-Z ended the data.
                 held = 0;
@@ -228,7 +244,7 @@ public:
                 std::jthread reader;
                 if (!at_end)
                     reader = std::jthread([&] { got = read_full(next, held, &error_number); });
-                sweep_block(block.data(), ended, threads_, smallest_shared_block_, with_names_, lines);
+                sweep_block(block.data(), ended, threads_, smallest_shared_block_, feed_slice_bytes_, with_names_, lines);
                 going = take_lines(block.data(), lines);
             }
             if (error_number != 0)
@@ -539,6 +555,7 @@ private:
     int threads_;
     std::size_t block_bytes_;
     std::size_t smallest_shared_block_;
+    std::size_t feed_slice_bytes_;
     bool after_cr_ = false;
     std::vector<RowCopy> copies_;
     bool in_individual_name_ = false;

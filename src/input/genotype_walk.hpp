@@ -38,12 +38,13 @@ struct WalkCounts {
 // it: large enough that the lines of a block keep every thread busy, small
 // enough to add little to a run's memory), and sweeps their lines, and
 // copies them into their rows, on up to `threads` threads, the blocks of
-// fewer than smallest_shared_block bytes on one. The outcome is the same for
-// any shape.
+// fewer than smallest_shared_block bytes on one, looking for line feeds in
+// slices of feed_slice_bytes. The outcome is the same for any shape.
 struct WalkShape {
     int threads = 1;
     std::size_t block_bytes = std::size_t{1} << 24;
     std::size_t smallest_shared_block = std::size_t{1} << 20;
+    std::size_t feed_slice_bytes = std::size_t{1} << 20;
 };
 
 WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets,

@@ -9,13 +9,13 @@
 #include "genotypes/locus_summary.hpp"
 #include "genotypes/observed_genotypes.hpp"
 
-void take_allele_census(RunTables& tables)
+void take_allele_census(RunTables& tables, int threads)
 {
     const GenotypeData& input = tables.input;
     const int locus_count = input.locus_count();
     tables.locus_stats = fmatrix(1, locus_count, 1, col::count);
     tables.allele_total =
-        census_alleles(input.individual_count, locus_count, input.genotypes, tables.locus_stats);
+        census_alleles(input.individual_count, locus_count, input.genotypes, tables.locus_stats, threads);
     tables.allele_symbols = cvector(1, tables.allele_total);
     tables.allele_table = fmatrix(1, tables.allele_total, 1, allele::column_count);
     label_allele_rows(locus_count, tables.allele_table, tables.locus_stats);

@@ -30,7 +30,7 @@ RunTables read_and_census(GenotypeFile& genotype_file, ProgressMeter& meter)
     meter.start_phase("reading the genotype file", 0);
     tables.input = genotype_file.read(false, available_processors());
     meter.start_phase("allele census", 0);
-    take_allele_census(tables);
+    take_allele_census(tables, available_processors());
     return tables;
 }
 

@@ -69,7 +69,7 @@ PopulationResults analyse_population(const std::string& name, bool one_of_severa
     ProgressMeter unseen;
     ProgressMeter& meter = settings.analysis.progress != nullptr ? *settings.analysis.progress : unseen;
     meter.start_phase("allele census", 0);
-    take_allele_census(tables);
+    take_allele_census(tables, settings.analysis.threads);
 
     // The exact tests and the estimate of alpha work on the unordered
     // genotypes of the individuals whose four copies are all scored.

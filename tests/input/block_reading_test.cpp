@@ -144,10 +144,12 @@ TEST(BlockReading, EveryBlockSizeAndThreadCountReadsAsOneBlockOnOneThread)
         write_file(path, c.text);
         const Outcome expected = read_with(path, WalkShape{1, std::size_t{1} << 24}, c.with_names);
         for (const std::size_t block : {1u, 2u, 7u, 64u, 333u, 4096u})
-            for (const int threads : {1, 3}) {
-                SCOPED_TRACE("blocks of " + std::to_string(block) + ", " + std::to_string(threads) + " threads");
-                EXPECT_EQ(read_with(path, WalkShape{threads, block, 0}, c.with_names), expected);
-            }
+            for (const int threads : {1, 3})
+                for (const std::size_t slice : {std::size_t{1} << 20, std::size_t{5}}) {
+                    SCOPED_TRACE("blocks of " + std::to_string(block) + ", " + std::to_string(threads) +
+                                 " threads, line feeds looked for in slices of " + std::to_string(slice));
+                    EXPECT_EQ(read_with(path, WalkShape{threads, block, 0, slice}, c.with_names), expected);
+                }
     }
 }
 
