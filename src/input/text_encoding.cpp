@@ -25,8 +25,10 @@ bool widened_ascii(const unsigned char* bytes, std::size_t size, std::size_t wid
         const unsigned char* unit = bytes + c * width;
         const std::size_t ascii_at = big_endian ? width - 1 : 0;
         for (std::size_t at = 0; at < width; ++at) {
-            const bool ascii = unit[at] != 0 && unit[at] < 0x80;
-            if (ascii != (at == ascii_at))
+            // The other bytes of a unit are NUL: a byte of 0x80 or more
+            // there is UTF-8 or some 8-bit text, not a wide character.
+            const bool fits = at == ascii_at ? unit[at] != 0 && unit[at] < 0x80 : unit[at] == 0;
+            if (!fits)
                 return false;
         }
     }
