@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <htslib/bgzf.h>
 #include <htslib/hfile.h>
 #include <htslib/hts.h>
@@ -48,14 +49,30 @@ struct Line {
 
 // htslib drops the CR of a CR LF line end, and in compressed text also a
 // CR that ends the file without an LF after it; in plain text that last one
-// is dropped here, so that a file reads the same compressed or not.
-void drop_final_carriage_return(htsFile* file, Line& line)
+// is dropped here, so that a file reads the same compressed or not. Only
+// where the file's last byte is that CR: a last line ended by CR CR LF
+// keeps its first CR, inside the line, as compressed text does.
+void drop_final_carriage_return(htsFile* file, Line& line, bool ends_in_carriage_return)
 {
-    if (line.text.l == 0 || line.text.s[line.text.l - 1] != '\r' || file->format.compression != no_compression)
+    if (!ends_in_carriage_return || line.text.l == 0 || line.text.s[line.text.l - 1] != '\r' ||
+        file->format.compression != no_compression)
         return;
     char next;
     if (hpeek(file->fp.hfile, &next, 1) == 0)
         line.text.s[--line.text.l] = '\0';
+}
+
+// Whether the file's last byte is a CR (false where it cannot be read).
+bool last_byte_is_carriage_return(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    char last = 0;
+    const bool read = ::fstat(fd, &info) == 0 && info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) == 1;
+    ::close(fd);
+    return read && last == '\r';
 }
 
 constexpr int fixed_columns = 9;  // CHROM POS ID REF ALT QUAL FILTER INFO FORMAT
@@ -178,6 +195,7 @@ public:
         if (format->format != vcf && format->format != bcf)
             fail_input(path_, not_vcf);
         text_ = format->format == vcf;
+        ends_in_carriage_return_ = text_ && last_byte_is_carriage_return(open_path_);
         most_bytes_ = most_inflated_bytes(format);
         if (format->compression == bgzf && bgzf_check_EOF(file->fp.bgzf) == 0)
             fail_input(path_, "the compressed file lacks its end marker: it was cut short");
@@ -239,7 +257,7 @@ private:
                                                            ": the compressed data are damaged");
             if (got < 0)
                 fail_input(path_, "ends before its #CHROM line (the column header)");
-            drop_final_carriage_return(file.get(), line);
+            drop_final_carriage_return(file.get(), line, ends_in_carriage_return_);
             ++header_lines_;
             const std::string_view text = line.view();
             if (text.find('\r') != std::string_view::npos)
@@ -364,7 +382,7 @@ private:
                                       ": the compressed data are damaged");
             if (got < 0)
                 return;
-            drop_final_carriage_return(file, line);
+            drop_final_carriage_return(file, line, ends_in_carriage_return_);
             ++line_number;
             const std::string_view text = line.view();
             if (text.empty())
@@ -624,6 +642,7 @@ private:
     const std::string& path_;  // the file's name in messages
     const ReaderOptions& options_;
     bool text_ = false;
+    bool ends_in_carriage_return_ = false;
     std::uint64_t most_bytes_ = UINT64_MAX;
     std::int64_t header_lines_ = 0;
     int samples_ = 0;

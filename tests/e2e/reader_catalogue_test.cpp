@@ -204,6 +204,10 @@ std::vector<BadFile> vcf_rows()
             ": is not a VCF or BCF file (a VCF file begins with ##fileformat=VCF)"),
         vcf("lone_cr_line_ends", "##fileformat=VCFv4.2\r#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\r",
             ":1: holds a carriage return inside a line; VCF lines end in LF or CR LF"),
+        // The last line ended by CR CR LF: its LF and one CR end it, the
+        // other CR is inside it, as when the file is compressed.
+        vcf("cr_cr_lf_ending_the_file", "##fileformat=VCFv4.2\n##source=test\r\r\n",
+            ":2: holds a carriage return inside a line; VCF lines end in LF or CR LF"),
         // CR LF line ends are read: the problem is still found at its site
         // and its line.
         vcf("crlf_with_ploidy_2",
