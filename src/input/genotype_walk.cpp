@@ -5,8 +5,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <string.h>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +23,11 @@
 
 namespace {
 
+// A read of the next block is shared by up to this many threads (each
+// taking a slice of at least the shape's read_slice_bytes): copying from
+// the page cache is the part of reading a file that one thread cannot
+// hurry.
+constexpr std::size_t reading_threads = 4;
 // Blocks are swept in chunks of lines of about this many bytes.
 constexpr std::size_t bytes_per_sweep_chunk = std::size_t{1} << 18;
 // Plain lines are copied into their rows in chunks of lines of about this
@@ -164,7 +171,8 @@ public:
         : fd_(fd), file_name_(file_name), targets_(targets), with_names_(with_names),
           individual_names_(individual_names), threads_(usable_threads(shape.threads)),
           block_bytes_(std::max<std::size_t>(shape.block_bytes, 1)), smallest_shared_block_(shape.smallest_shared_block),
-          feed_slice_bytes_(std::max<std::size_t>(shape.feed_slice_bytes, 1))
+          feed_slice_bytes_(std::max<std::size_t>(shape.feed_slice_bytes, 1)),
+          read_slice_bytes_(std::max<std::size_t>(shape.read_slice_bytes, 1))
     {
     }
 
@@ -173,10 +181,19 @@ public:
         // Blocks of at most a 32nd of the file, so that a small file takes
         // little memory for them.
         struct stat info {};
-        if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode))
+        const bool regular = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+        if (regular)
             block_bytes_ = std::clamp(static_cast<std::size_t>(info.st_size) / 32, first_block(), block_bytes_);
-        if (threads_ > 1)
-            return run_reading_ahead();
+        if (threads_ > 1) {
+            // A file on disk is read at known offsets, in slices on several
+            // threads at once; the descriptor is left where reading it
+            // through would leave it.
+            position_ = regular ? ::lseek(fd_, 0, SEEK_CUR) : -1;
+            run_reading_ahead();
+            if (position_ >= 0)
+                ::lseek(fd_, position_, SEEK_SET);
+            return;
+        }
         ByteBlock block(first_block());
         std::vector<BlockLine> lines;
         std::size_t held = 0;  // the start of a line not ended yet, carried over
@@ -273,6 +290,8 @@ public:
     // is given (on a thread of its own), is left there.
     std::size_t read_full(ByteBlock& buffer, std::size_t from, int* error_number = nullptr)
     {
+        if (position_ >= 0)
+            return read_in_slices(buffer, from, error_number);
         std::size_t done = 0;
         while (from + done < buffer.size()) {
             const ssize_t got = ::read(fd_, buffer.data() + from + done, buffer.size() - from - done);
@@ -287,6 +306,65 @@ public:
             if (got == 0)
                 break;
             done += static_cast<std::size_t>(got);
+        }
+        return done;
+    }
+
+    // read_full for a file on disk: the bytes from position_ on, read in
+    // slices at their offsets on up to reading_threads threads. What comes
+    // back is what one read after another would give: the bytes up to the
+    // first slice that ends short (the end of the file) or fails.
+    std::size_t read_in_slices(ByteBlock& buffer, std::size_t from, int* error_number)
+    {
+        const std::size_t want = buffer.size() - from;
+        const std::size_t slices = std::clamp<std::size_t>(want / read_slice_bytes_, 1, reading_threads);
+        std::vector<std::size_t> got(slices, 0);
+        std::vector<int> errors(slices, 0);
+        const auto bounds = [&](std::size_t k) { return std::pair{want * k / slices, want * (k + 1) / slices}; };
+        const auto read_slice = [&](std::size_t k) {
+            const auto [begin, end] = bounds(k);
+            std::size_t done = 0;
+            while (begin + done < end) {
+                const ssize_t n = ::pread(fd_, buffer.data() + from + begin + done, end - begin - done,
+                                          position_ + static_cast<off_t>(begin + done));
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    errors[k] = errno;
+                    break;
+                }
+                if (n == 0)
+                    break;
+                done += static_cast<std::size_t>(n);
+            }
+            got[k] = done;
+        };
+        {
+            std::vector<std::jthread> helpers;
+            for (std::size_t k = 1; k < slices; ++k) {
+                try {
+                    helpers.emplace_back(read_slice, k);
+                } catch (const std::system_error&) {
+                    read_slice(k);  // no thread to be had: this one reads it
+                }
+            }
+            read_slice(0);
+        }
+        std::size_t done = 0;
+        int error = 0;
+        for (std::size_t k = 0; k < slices; ++k) {
+            done += got[k];
+            const auto [begin, end] = bounds(k);
+            if (errors[k] != 0 || got[k] < end - begin) {
+                error = errors[k];
+                break;
+            }
+        }
+        position_ += static_cast<off_t>(done);
+        if (error != 0) {
+            if (error_number == nullptr)
+                fail_file("cannot read the genotype file", error);
+            *error_number = error;
         }
         return done;
     }
@@ -543,6 +621,7 @@ private:
     enum LineState { blank_line, header_line, individual_line };
 
     int fd_;
+    off_t position_ = -1;  // where the next read starts, for a file read at offsets
     const std::string& file_name_;
     ReadTargets* targets_;
     bool with_names_;
@@ -556,6 +635,7 @@ private:
     std::size_t block_bytes_;
     std::size_t smallest_shared_block_;
     std::size_t feed_slice_bytes_;
+    std::size_t read_slice_bytes_;
     bool after_cr_ = false;
     std::vector<RowCopy> copies_;
     bool in_individual_name_ = false;

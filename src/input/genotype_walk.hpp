@@ -39,12 +39,15 @@ struct WalkCounts {
 // enough to add little to a run's memory), and sweeps their lines, and
 // copies them into their rows, on up to `threads` threads, the blocks of
 // fewer than smallest_shared_block bytes on one, looking for line feeds in
-// slices of feed_slice_bytes. The outcome is the same for any shape.
+// slices of feed_slice_bytes; with more than one thread a file on disk is
+// read in slices of at least read_slice_bytes on several threads at once.
+// The outcome is the same for any shape.
 struct WalkShape {
     int threads = 1;
     std::size_t block_bytes = std::size_t{1} << 24;
     std::size_t smallest_shared_block = std::size_t{1} << 20;
     std::size_t feed_slice_bytes = std::size_t{1} << 20;
+    std::size_t read_slice_bytes = std::size_t{1} << 20;
 };
 
 WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets,

@@ -147,8 +147,9 @@ TEST(BlockReading, EveryBlockSizeAndThreadCountReadsAsOneBlockOnOneThread)
             for (const int threads : {1, 3})
                 for (const std::size_t slice : {std::size_t{1} << 20, std::size_t{5}}) {
                     SCOPED_TRACE("blocks of " + std::to_string(block) + ", " + std::to_string(threads) +
-                                 " threads, line feeds looked for in slices of " + std::to_string(slice));
-                    EXPECT_EQ(read_with(path, WalkShape{threads, block, 0, slice}, c.with_names), expected);
+                                 " threads, read and looked through for line feeds in slices of " +
+                                 std::to_string(slice));
+                    EXPECT_EQ(read_with(path, WalkShape{threads, block, 0, slice, slice}, c.with_names), expected);
                 }
     }
 }
