@@ -1,5 +1,6 @@
 #include "core/offset_containers.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -8,6 +9,7 @@
 #endif
 
 #include "core/failure.hpp"
+#include "core/parallel.hpp"
 
 namespace detail {
 
@@ -94,6 +96,28 @@ FloatMatrix fmatrix(int nrl, int nrh, int ncl, int nch)
 {
     return make_matrix<float>(nrl, nrh, ncl, nch, "allocation failure 1 in fmatrix()",
                               "allocation failure 2 in fmatrix()");
+}
+
+void make_pages(CharMatrix& matrix, int threads)
+{
+    constexpr std::uintptr_t stretch = std::uintptr_t{2} << 20;
+    constexpr std::uintptr_t page = 4096;
+    if (threads <= 1 || matrix.block() == nullptr ||
+        static_cast<std::uint64_t>(matrix.block_size()) < 2 * std::uint64_t{stretch})
+        return;
+    const auto start = reinterpret_cast<std::uintptr_t>(matrix.block());
+    const auto end = start + static_cast<std::uintptr_t>(matrix.block_size());
+    const std::uintptr_t first_stretch = start & ~(stretch - 1);
+    const auto stretches = static_cast<std::int64_t>((end - first_stretch + stretch - 1) / stretch);
+    for_each_chunk(threads, stretches, 1, [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t k = from; k < to; ++k) {
+            const std::uintptr_t low = std::max(start, first_stretch + static_cast<std::uintptr_t>(k) * stretch);
+            const std::uintptr_t high = std::min(end, first_stretch + static_cast<std::uintptr_t>(k + 1) * stretch);
+            // One byte of every page, within the block.
+            for (std::uintptr_t at = low; at < high; at = (at + page) & ~(page - 1))
+                *reinterpret_cast<volatile char*>(at) = 0;
+        }
+    });
 }
 
 CharVector cvector(int nl, int nh) { return make_vector<char>(nl, nh, "allocation failure in cvector()"); }

@@ -151,6 +151,14 @@ using FloatVector = OffsetVector<float>;
 
 CharMatrix cmatrix(int nrl, int nrh, int ncl, int nch);
 FloatMatrix fmatrix(int nrl, int nrh, int ncl, int nch);
+
+// Has the pages of a large character matrix made (written once) on up to
+// `threads` threads, a 2 MiB stretch at a time, before it is filled. Fresh
+// pages are cleared by the kernel when first written; a matrix filled row
+// by row on several threads would have its threads wait for each other's
+// huge pages, each a few rows long. Its contents stay to be written: the
+// bytes it holds afterwards are not defined. Only the speed depends on it.
+void make_pages(CharMatrix& matrix, int threads);
 CharVector cvector(int nl, int nh);
 IntVector ivector(int nl, int nh);
 FloatVector fvector(int nl, int nh);

@@ -95,6 +95,7 @@ GenotypeData GenotypeFile::read(bool with_names, int threads)
     data.individual_count = counts.individual_count;
     data.column_count = counts.column_count;
     data.genotypes = cmatrix(1, counts.individual_count, 1, counts.column_count);
+    make_pages(data.genotypes, threads);
     data.names.assign(1, std::string());
     data.individual_names = std::move(individual_names);
 

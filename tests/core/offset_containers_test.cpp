@@ -3,6 +3,7 @@
 // status 1 when a request works out to zero elements or less.
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -77,6 +78,22 @@ TEST(OffsetMatrix, CharacterMatrixIsOneRowMajorBlock)
             m[i][j] = static_cast<char>('A' + 4 * (i - 1) + (j - 1));
     EXPECT_EQ(m.block()[0], '#');
     EXPECT_EQ(std::string(&m[1][1], 12), "ABCDEFGHIJKL");
+}
+
+// The pages of a large matrix are made on several threads, 2 MiB at a time,
+// whatever the block's alignment: nothing is written outside the block (the
+// sanitizer build checks every byte), and the matrix is filled as ever.
+TEST(OffsetMatrix, PagesMadeOnSeveralThreadsStayInsideTheBlock)
+{
+    for (const int columns : {4099, 1 << 20}) {
+        CharMatrix m = cmatrix(1, 7, 1, columns);
+        make_pages(m, 3);
+        for (int i = 1; i <= 7; ++i)
+            std::memset(&m[i][1], 'A' + i, static_cast<std::size_t>(columns));
+        for (int i = 1; i <= 7; ++i)
+            EXPECT_EQ(std::string(&m[i][1], static_cast<std::size_t>(columns)),
+                      std::string(static_cast<std::size_t>(columns), static_cast<char>('A' + i)));
+    }
 }
 
 TEST(OffsetMatrix, FloatMatricesFromZeroAndFromOne)
