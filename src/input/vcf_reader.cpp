@@ -467,7 +467,12 @@ private:
         name_site(header, record);
         labels_.start_locus();
         for (int a = 0; a < alleles; ++a) {
-            // The alleles label the letters in tables of tab-separated text.
+            // The alleles label the letters in tables of tab-separated text;
+            // an allele is a base, a sequence or a symbol, never nothing
+            // (ALT G,,T, or a BCF allele that begins with a NUL).
+            if (record->d.allele[a][0] == '\0')
+                fail_site(header, record,
+                          "allele " + std::to_string(a) + (a == 0 ? " (REF)" : "") + " is empty");
             for (const char* c = record->d.allele[a]; *c != '\0'; ++c)
                 if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F)
                     fail_site(header, record, "allele " + std::to_string(a) + " holds a control byte");

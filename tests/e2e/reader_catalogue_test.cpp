@@ -133,6 +133,12 @@ std::vector<BadFile> vcf_rows()
     // the header.
     const std::size_t first_record = 9 + static_cast<unsigned char>(binary[5]) +
                                      256 * static_cast<std::size_t>(static_cast<unsigned char>(binary[6]));
+    // The first record's REF, the typed string "A" before ALT "G", begun by
+    // a NUL: to htslib an empty allele.
+    std::string empty_ref = binary;
+    const std::size_t ref = empty_ref.find(std::string("\x17" "A" "\x17" "G", 4), first_record);
+    if (ref != std::string::npos)
+        empty_ref[ref + 1] = '\0';
     return {
         vcf("ploidy_2", vcf_head + vcf_site("0/0/1/1", "0/1"),
             ":chr1:5: sample 'S2' has a GT of 2 copies; a tetraploid genotype has 4 (or give --other-ploidy "
@@ -230,6 +236,7 @@ std::vector<BadFile> vcf_rows()
         bcf("bcf_record_length_past_the_end",
             binary.substr(0, first_record) + length_bytes(0xFFFFFF00) + binary.substr(first_record + 4),
             ": cannot read the record of the first site: the file is damaged or cut short"),
+        bcf("bcf_allele_beginning_with_a_nul", empty_ref, ":chr1:5: allele 0 (REF) is empty"),
         bcf("bcf_cut_inside_a_record", binary.substr(0, binary.size() - 5),
             ": cannot read the record after the site at chr1:5: the file is damaged or cut short"),
         {"names_option_for_a_vcf", {"--names", "in.vcf"}, {{"in.vcf", vcf_head + vcf_site("0/0/1/1", "0/1/1/1")}},
