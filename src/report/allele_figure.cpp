@@ -26,14 +26,9 @@ void append_allele_figure(std::string& out, const RunTables& tables)
     const Axes& axes = strip.axes;
     const double bar = strip.step * (strip.named ? 0.7 : 0.85);
 
-    const double width = axes.area.right() + 14;
-    open_figure(out, "alleles", width);
-    out += "<div class=\"scroll\">";
     Svg svg(out);
-    svg.open(width, axes.area.bottom() + locus_axis_depth(strip, tables.input.names), "alleles",
-             axes_attributes(axes));
-    draw_y_axis(svg, axes, round_ticks(axes.y, 5), "allele frequency", false);
-    draw_locus_axis(svg, strip, tables.input.names);
+    open_strip_figure(out, svg, strip, tables.input.names, "alleles", "alleles", true, round_ticks(axes.y, 5),
+                      "allele frequency", false);
     // The allele rows of a locus are one block, loci in order.
     int row = 1;
     for (int locus = 1; locus <= n; ++locus) {

@@ -70,14 +70,9 @@ void append_fixation_figure(std::string& out, const RunTables& tables)
     const Axes& axes = strip.axes;
     const double bar = strip.step * (strip.named ? 0.36 : 0.42);
 
-    const double width = axes.area.right() + 14;
-    open_figure(out, "fixation", width);
-    out += "<div class=\"scroll\">";
     Svg svg(out);
-    svg.open(width, axes.area.bottom() + locus_axis_depth(strip, tables.input.names), "fixation",
-             axes_attributes(axes));
-    draw_y_axis(svg, axes, round_ticks(axes.y, 6), "F", true);
-    draw_locus_axis(svg, strip, tables.input.names);
+    open_strip_figure(out, svg, strip, tables.input.names, "fixation", "fixation", true, round_ticks(axes.y, 6), "F",
+                      true);
     const double zero = axes.y_at(0.0);
     svg.element("line").attribute("class", "zero").attribute("x1", axes.area.left).attribute("y1", zero)
         .attribute("x2", axes.area.right()).attribute("y2", zero).end();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "report/figure_frame.hpp"
 #include "report/html_text.hpp"
 #include "report/svg_writer.hpp"
 
@@ -83,4 +84,18 @@ std::string short_name(std::string_view name, std::size_t longest)
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
         --cut;
     return std::string(name.substr(0, cut)) + "...";
+}
+
+void open_strip_figure(std::string& out, Svg& svg, const LocusStrip& strip, const LocusNames& names,
+                       std::string_view kind, std::string_view svg_class, bool scrolls, const Ticks& ticks,
+                       std::string_view y_label, bool grid)
+{
+    const Axes& axes = strip.axes;
+    const double width = axes.area.right() + 14;
+    open_figure(out, kind, width);
+    if (scrolls)
+        out += "<div class=\"scroll\">";
+    svg.open(width, axes.area.bottom() + locus_axis_depth(strip, names), svg_class, axes_attributes(axes));
+    draw_y_axis(svg, axes, ticks, y_label, grid);
+    draw_locus_axis(svg, strip, names);
 }

@@ -37,6 +37,15 @@ double locus_axis_depth(const LocusStrip& strip, const LocusNames& names);
 // and the words "loci in file order".
 void draw_locus_axis(Svg& svg, const LocusStrip& strip, const LocusNames& names);
 
+// Opens the <figure> of a strip figure (its kind as in open_figure) and its
+// drawing, of the strip's width: the y axis with `ticks` and `y_label`
+// (grid lines where `grid`) and the locus axis under the plot area. Where
+// `scrolls`, the drawing sits in a sideways-scrolling <div>, which the
+// caller closes after svg.close().
+void open_strip_figure(std::string& out, Svg& svg, const LocusStrip& strip, const LocusNames& names,
+                       std::string_view kind, std::string_view svg_class, bool scrolls, const Ticks& ticks,
+                       std::string_view y_label, bool grid);
+
 // A name cut to at most `longest` bytes for a label, not inside a UTF-8
 // character, with "..." where cut; the whole name stays in the hover text.
 std::string short_name(std::string_view name, std::size_t longest);

@@ -32,12 +32,9 @@ void append_p_overview(std::string& out, const RunTables& tables)
     strip.axes.y = rounded_out(0.0, top, 5);
     const Axes& axes = strip.axes;
 
-    open_figure(out, "p-overview", axes.area.right() + 14);
     Svg svg(out);
-    svg.open(axes.area.right() + 14, axes.area.bottom() + locus_axis_depth(strip, tables.input.names), "overview",
-             axes_attributes(axes));
-    draw_y_axis(svg, axes, round_ticks(axes.y, 5), "-log10 p", true);
-    draw_locus_axis(svg, strip, tables.input.names);
+    open_strip_figure(out, svg, strip, tables.input.names, "p-overview", "overview", false, round_ticks(axes.y, 5),
+                      "-log10 p", true);
     const double cut = axes.y_at(-std::log10(0.05));
     svg.element("line").attribute("class", "cut").attribute("x1", axes.area.left).attribute("y1", cut)
         .attribute("x2", axes.area.right()).attribute("y2", cut).end();

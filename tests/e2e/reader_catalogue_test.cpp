@@ -505,14 +505,6 @@ std::vector<BadFile> labels_rows()
 
 // ---------------------------------------------------------------- the run
 
-std::set<std::string> listing(const fs::path& dir)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 class ReaderCatalogue : public testing::TestWithParam<BadFile> {};
 
 TEST_P(ReaderCatalogue, EndsWithItsMessageAndStatusAndLeavesNothingBehind)
@@ -521,7 +513,7 @@ TEST_P(ReaderCatalogue, EndsWithItsMessageAndStatusAndLeavesNothingBehind)
     ScratchDir dir;
     for (const InputFile& file : row.files)
         write_file(dir / file.name, file.bytes);
-    const std::set<std::string> before = listing(dir.path());
+    const std::set<std::string> before = file_names_in(dir.path());
 
     BinaryOptions options;
     options.args = {"-o", "out.report"};
@@ -531,7 +523,7 @@ TEST_P(ReaderCatalogue, EndsWithItsMessageAndStatusAndLeavesNothingBehind)
     EXPECT_EQ(result.status, row.status);
     EXPECT_EQ(result.err, row.message + "\n");
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(listing(dir.path()), before) << "a report or a temporary file was left behind";
+    EXPECT_EQ(file_names_in(dir.path()), before) << "a report or a temporary file was left behind";
     for (const InputFile& file : row.files)
         EXPECT_TRUE(read_file(dir / file.name) == file.bytes) << file.name << " changed";
 }

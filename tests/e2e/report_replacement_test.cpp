@@ -64,14 +64,6 @@ std::string wide_input()
     return text;
 }
 
-std::set<std::string> listing(const fs::path& dir)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 // ".NAME.fourfold-" and six letters or digits.
 bool is_temporary_of(const std::string& name, const std::string& report)
 {
@@ -91,7 +83,7 @@ bool wait_until_report_opened(const fs::path& dir, const std::set<std::string>& 
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (listing(dir) != before || (fs::exists(report) && read_file(report) != report_bytes))
+        if (file_names_in(dir) != before || (fs::exists(report) && read_file(report) != report_bytes))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -113,7 +105,7 @@ TEST_P(ReportUnderSignal, LeavesTheEarlierReportsBytes)
     ScratchDir dir;
     write_file(dir / "in.txt", slow_input(4));
     write_file(dir / "out.txt", earlier_report);
-    const std::set<std::string> before = listing(dir.path());
+    const std::set<std::string> before = file_names_in(dir.path());
 
     RunningBinary run(dir.path(), "in.txt\nn\nout.txt\n");
     ASSERT_TRUE(wait_until_report_opened(dir.path(), before, dir / "out.txt", earlier_report));
@@ -126,7 +118,7 @@ TEST_P(ReportUnderSignal, LeavesTheEarlierReportsBytes)
 
     EXPECT_EQ(result.status, 128 + row.signal_number) << result.err;
     EXPECT_EQ(read_file(dir / "out.txt"), earlier_report);
-    std::set<std::string> after = listing(dir.path());
+    std::set<std::string> after = file_names_in(dir.path());
     if (row.signal_number == SIGKILL) {
         // Nothing can remove the new report's temporary file, but nothing
         // else is left or damaged.
@@ -154,20 +146,20 @@ TEST(ReportReplacement, ACommandLineRunUnderSigtermLeavesNoFileBehind)
     ScratchDir temporary_dir;
     ::setenv("TMPDIR", temporary_dir.path().c_str(), 1);
     write_file(dir / "out.txt", earlier_report);
-    const std::set<std::string> before = listing(dir.path());
+    const std::set<std::string> before = file_names_in(dir.path());
     BinaryOptions options;
     options.args = {"-q", "-o", "out.txt", "-"};
     RunningBinary run(dir.path(), slow_input(4), options);
     ASSERT_TRUE(wait_until_report_opened(dir.path(), before, dir / "out.txt", earlier_report));
     run.send(SIGSTOP);
-    EXPECT_EQ(listing(temporary_dir.path()).size(), 1u) << "no copy of standard input was seen";
+    EXPECT_EQ(file_names_in(temporary_dir.path()).size(), 1u) << "no copy of standard input was seen";
     run.send(SIGTERM);
     run.send(SIGCONT);
     const BinaryResult result = run.finish();
     EXPECT_EQ(result.status, 128 + SIGTERM) << result.err;
     EXPECT_EQ(read_file(dir / "out.txt"), earlier_report);
-    EXPECT_EQ(listing(dir.path()), before);
-    EXPECT_EQ(listing(temporary_dir.path()), std::set<std::string>{});
+    EXPECT_EQ(file_names_in(dir.path()), before);
+    EXPECT_EQ(file_names_in(temporary_dir.path()), std::set<std::string>{});
 }
 
 // With populations every report is prepared before the analysis, so a run
@@ -193,23 +185,23 @@ TEST(ReportReplacement, ARunOfManyPopulationsUnderSigtermLeavesNoFileBehind)
     }
     write_file(dir / "in.txt", named);
     write_file(dir / "pops.txt", populations);
-    const std::set<std::string> before = listing(dir.path());
+    const std::set<std::string> before = file_names_in(dir.path());
     BinaryOptions options;
     options.args = {"-q", "--names", "--populations", "pops.txt", "-o", "out", "in.txt"};
     RunningBinary run(dir.path(), "", options);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (listing(dir.path()).size() < before.size() + population_count && std::chrono::steady_clock::now() < deadline)
+    while (file_names_in(dir.path()).size() < before.size() + population_count && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     run.send(SIGSTOP);
     std::size_t temporaries = 0;
-    for (const std::string& name : listing(dir.path()))
+    for (const std::string& name : file_names_in(dir.path()))
         temporaries += name.rfind(".out.p", 0) == 0 ? 1 : 0;
     EXPECT_EQ(temporaries, static_cast<std::size_t>(population_count)) << "the run was not caught at work";
     run.send(SIGTERM);
     run.send(SIGCONT);
     const BinaryResult result = run.finish();
     EXPECT_EQ(result.status, 128 + SIGTERM) << result.err;
-    EXPECT_EQ(listing(dir.path()), before);
+    EXPECT_EQ(file_names_in(dir.path()), before);
 }
 
 // The slow run opens the report first and finishes last; the quick run
@@ -220,7 +212,7 @@ TEST(ReportReplacement, TwoRunsOnOneNameLeaveOneWholeReport)
     ScratchDir dir;
     write_file(dir / "slow.txt", slow_input(1));
     write_file(dir / "wide.txt", wide_input());
-    const std::set<std::string> before = listing(dir.path());
+    const std::set<std::string> before = file_names_in(dir.path());
 
     RunningBinary slow(dir.path(), "slow.txt\nn\nout.txt\n");
     ASSERT_TRUE(wait_until_report_opened(dir.path(), before, dir / "out.txt", ""));
@@ -240,7 +232,7 @@ TEST(ReportReplacement, TwoRunsOnOneNameLeaveOneWholeReport)
     EXPECT_EQ(parse_report(quick_report, shape), "") << "the quick run's report, while it stood";
     std::set<std::string> expected = before;
     expected.insert("out.txt");
-    EXPECT_EQ(listing(dir.path()), expected);
+    EXPECT_EQ(file_names_in(dir.path()), expected);
 }
 
 // A name with spaces is one name: the report goes there, and a file named
@@ -256,7 +248,7 @@ TEST(ReportReplacement, ANameWithSpacesIsWrittenWholeAndItsFirstWordLeftAlone)
     ReportShape shape;
     EXPECT_EQ(parse_report(read_file(dir / "results new.txt"), shape), "");
     EXPECT_EQ(shape.header.rfind("INPUT FILE: my genotypes.txt  DATE: ", 0), 0u) << shape.header;
-    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"my genotypes.txt", "results", "results new.txt"}));
+    EXPECT_EQ(file_names_in(dir.path()), (std::set<std::string>{"my genotypes.txt", "results", "results new.txt"}));
 }
 
 }  // namespace

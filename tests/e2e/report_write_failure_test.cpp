@@ -59,11 +59,8 @@ struct Outcome {
 
 std::string listing_of(const fs::path& dir)
 {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
     std::string text;
-    for (const std::string& name : names)
+    for (const std::string& name : file_names_in(dir))
         text += name + "\n";
     return text;
 }

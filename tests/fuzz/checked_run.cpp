@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "core/failure.hpp"
 #include "core/symbols.hpp"
@@ -341,6 +342,17 @@ std::string tab_variant(std::string_view bytes)
     std::string tabs(bytes);
     std::replace(tabs.begin(), tabs.end(), ',', '\t');
     return tabs;
+}
+
+void set_table_variant(CheckedRun& run, std::string_view bytes, bool tabs)
+{
+    if (std::string tabbed = tabs ? tab_variant(bytes) : std::string(); !tabbed.empty()) {
+        run.variant = std::move(tabbed);
+        run.variant_name = "tabs for commas";
+    } else {
+        run.variant = crlf_variant(bytes);
+        run.variant_name = "CR LF line ends";
+    }
 }
 
 std::vector<std::string> header_cells(std::string_view table)

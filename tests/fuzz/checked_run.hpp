@@ -57,6 +57,10 @@ std::string crlf_variant(std::string_view bytes);
 // would change its cells (a tab, a quote or a semicolon in the bytes, or a
 // header without a comma).
 std::string tab_variant(std::string_view bytes);
+// The other form a table run is held to: its bytes with tabs for commas
+// where `tabs` is asked for and the table has that form, else with CR LF
+// line ends; the two must read the same.
+void set_table_variant(CheckedRun& run, std::string_view bytes, bool tabs);
 
 // The cells of the first line of a table that holds one, split as the
 // table readers split it; empty when there is none or it cannot be split.

@@ -69,12 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.arguments.push_back("@in.csv");
     run.round_trip = true;
     // As TSV or with CR LF line ends the table must read the same.
-    if (std::string tabs = fuzz::tab_variant(bytes); !tabs.empty() && (choice & 64) != 0) {
-        run.variant = std::move(tabs);
-        run.variant_name = "tabs for commas";
-    } else {
-        run.variant = fuzz::crlf_variant(bytes);
-        run.variant_name = "CR LF line ends";
-    }
+    fuzz::set_table_variant(run, bytes, (choice & 64) != 0);
     return fuzz::run_checked(run);
 }

@@ -21,14 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::set<std::string> listing(const fs::path& dir)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 void write_output(const std::string& name, const std::string& bytes)
 {
     OutputFile output("report");
@@ -52,7 +44,7 @@ TEST(OutputFile, ANewNameGetsTheModeOfAnyNewFile)
     ::umask(mask);
     EXPECT_EQ(read_file(dir / "new.txt"), "new bytes");
     EXPECT_EQ(mode_of(dir / "new.txt"), 0644u);
-    EXPECT_EQ(listing(dir.path()), std::set<std::string>{"new.txt"});
+    EXPECT_EQ(file_names_in(dir.path()), std::set<std::string>{"new.txt"});
 }
 
 TEST(OutputFile, AnEarlierFileIsReplacedWithItsModeKept)
@@ -63,7 +55,7 @@ TEST(OutputFile, AnEarlierFileIsReplacedWithItsModeKept)
     write_output((dir / "out.txt").string(), "new");
     EXPECT_EQ(read_file(dir / "out.txt"), "new");
     EXPECT_EQ(mode_of(dir / "out.txt"), 0604u);
-    EXPECT_EQ(listing(dir.path()), std::set<std::string>{"out.txt"});
+    EXPECT_EQ(file_names_in(dir.path()), std::set<std::string>{"out.txt"});
 }
 
 TEST(OutputFile, AnAbandonedOutputLeavesTheEarlierFile)
@@ -74,10 +66,10 @@ TEST(OutputFile, AnAbandonedOutputLeavesTheEarlierFile)
         OutputFile output("report");
         output.open((dir / "out.txt").string(), FileIdentity{});
         output.write("half of a new report");
-        EXPECT_EQ(listing(dir.path()).size(), 2u) << "the new report is not beside the earlier one";
+        EXPECT_EQ(file_names_in(dir.path()).size(), 2u) << "the new report is not beside the earlier one";
     }
     EXPECT_EQ(read_file(dir / "out.txt"), "earlier");
-    EXPECT_EQ(listing(dir.path()), std::set<std::string>{"out.txt"});
+    EXPECT_EQ(file_names_in(dir.path()), std::set<std::string>{"out.txt"});
 }
 
 // A link names its target: the target gets the new bytes, the link stays a
@@ -100,8 +92,8 @@ TEST(OutputFile, ALinkStandsForItsTarget)
     write_output((dir / "dangling.txt").string(), "a new target");
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.txt"));
     EXPECT_EQ(read_file(dir / "missing.txt"), "a new target");
-    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"dangling.txt", "link.txt", "missing.txt", "reports"}));
-    EXPECT_EQ(listing(dir / "reports"), (std::set<std::string>{"second-link.txt", "target.txt"}));
+    EXPECT_EQ(file_names_in(dir.path()), (std::set<std::string>{"dangling.txt", "link.txt", "missing.txt", "reports"}));
+    EXPECT_EQ(file_names_in(dir / "reports"), (std::set<std::string>{"second-link.txt", "target.txt"}));
 }
 
 TEST(OutputFile, DevicesAndPipesAreWrittenDirectly)
@@ -116,7 +108,7 @@ TEST(OutputFile, DevicesAndPipesAreWrittenDirectly)
     write_output(pipe.string(), "through the pipe");
     reader.join();
     EXPECT_EQ(received, "through the pipe");
-    EXPECT_EQ(listing(dir.path()), std::set<std::string>{"pipe"});
+    EXPECT_EQ(file_names_in(dir.path()), std::set<std::string>{"pipe"});
 }
 
 // The longest name a folder takes still leaves room for the temporary
@@ -128,7 +120,7 @@ TEST(OutputFile, TheLongestNameIsWrittenToo)
     write_file(dir / name, "earlier");
     write_output((dir / name).string(), "new");
     EXPECT_EQ(read_file(dir / name), "new");
-    EXPECT_EQ(listing(dir.path()), std::set<std::string>{name});
+    EXPECT_EQ(file_names_in(dir.path()), std::set<std::string>{name});
 }
 
 // The genotype file, reached by any name, is refused before anything is
@@ -156,7 +148,7 @@ TEST(OutputFile, TheGenotypeFileIsRefusedUnderEveryName)
         }
     }
     EXPECT_EQ(read_file(dir / "in.txt"), "genotypes");
-    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"in.txt", "link.txt", "same.txt"}));
+    EXPECT_EQ(file_names_in(dir.path()), (std::set<std::string>{"in.txt", "link.txt", "same.txt"}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <regex>
 #include <string>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "run/dialogue.hpp"
@@ -33,15 +34,6 @@ int count_of(const std::string& text, const std::string& what)
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
         ++n;
     return n;
-}
-
-std::vector<std::string> files_in(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST(Dialogue, PipedRunWritesTheHeaderAndCrLfLinesAfterThePromptsInOrder)
@@ -123,7 +115,7 @@ TEST(Dialogue, AlphaAnswersGiveTheAlphaNotedInTheReport)
         EXPECT_EQ(count_of(result.out, "Enter new alpha value\n"), c.value_prompts) << result.out;
         EXPECT_EQ(count_of(result.out, "is not a number"), std::max(c.value_prompts - 1, 0)) << result.out;
         // A refused answer is neither an alpha nor the report's name.
-        EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"in.txt", "out.txt"}));
+        EXPECT_EQ(file_names_in(dir.path()), (std::set<std::string>{"in.txt", "out.txt"}));
     }
 }
 
@@ -138,7 +130,7 @@ TEST(Dialogue, EndOfInputBeforeTheReportNameWritesNothing)
         const BinaryResult result = run_fourfold_binary(dir.path(), answers);
         EXPECT_EQ(result.status, 1);
         EXPECT_NE(result.err.find("standard input ended"), std::string::npos) << result.err;
-        EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"in.txt"});
+        EXPECT_EQ(file_names_in(dir.path()), std::set<std::string>{"in.txt"});
     }
 }
 
@@ -178,9 +170,7 @@ TEST(Dialogue, FileNamesAreWholeLinesWithoutTheBlanksAroundThem)
             << report.substr(0, 60);
         EXPECT_NE(report.find(std::string("*Note: for chromatid segregation, alpha = ") + c.alpha + "\r\n"),
                   std::string::npos);
-        std::vector<std::string> expected = {c.genotype_file, c.report};
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(files_in(dir.path()), expected);
+        EXPECT_EQ(file_names_in(dir.path()), (std::set<std::string>{c.genotype_file, c.report}));
     }
 }
 

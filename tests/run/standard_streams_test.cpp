@@ -3,10 +3,10 @@
 // Were the report to take descriptor 2, the warning shown after the report
 // is opened would be written into it.
 
-#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <set>
 #include <vector>
 
 #include "support/report_shape.hpp"
@@ -19,15 +19,6 @@ namespace {
 // The header's formula-like name brings a warning.
 const std::string genotypes = "=L1 L2\nAABB ABCD\nABBB AACD\nAAAA ABCD\n";
 const std::string answers = "in.txt\nn\nout.txt\n";
-
-std::vector<std::string> files_in(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(StandardStreams, AReportRunWithOutputOrErrorClosedWritesTheSameReport)
 {
@@ -48,7 +39,7 @@ TEST(StandardStreams, AReportRunWithOutputOrErrorClosedWritesTheSameReport)
         EXPECT_EQ(result.status, 0);
         const std::string report = mask_header_date(read_file(dir / "out.txt"));
         EXPECT_EQ(first_difference(expected, report), "");
-        EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"in.txt", "out.txt"}));
+        EXPECT_EQ(file_names_in(dir.path()), (std::set<std::string>{"in.txt", "out.txt"}));
     }
 }
 
@@ -62,7 +53,7 @@ TEST(StandardStreams, ClosedInputEndsTheDialogueAtItsFirstQuestion)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
               "fourfold: standard input ended before the genotype file name was given; nothing was written\n");
-    EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"in.txt"});
+    EXPECT_EQ(file_names_in(dir.path()), std::set<std::string>{"in.txt"});
 }
 
 // On the command line the report goes to standard output by default: with
@@ -74,7 +65,7 @@ TEST(StandardStreams, AReportForClosedStandardOutputIsRefused)
         std::vector<std::string> args;
         int status;
         std::string err;
-        std::vector<std::string> files;
+        std::set<std::string> files;
     };
     const Case cases[] = {
         {{"in.txt"}, 1, "fourfold: standard output is closed; give the report a file with -o FILE\n", {"in.txt"}},
@@ -95,7 +86,7 @@ TEST(StandardStreams, AReportForClosedStandardOutputIsRefused)
         const BinaryResult result = run_fourfold_binary(dir.path(), "", options);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.err, c.err);
-        EXPECT_EQ(files_in(dir.path()), c.files);
+        EXPECT_EQ(file_names_in(dir.path()), c.files);
     }
 }
 

@@ -178,6 +178,14 @@ std::string read_file(const fs::path& path)
     return bytes.str();
 }
 
+std::set<std::string> file_names_in(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 void write_file(const fs::path& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

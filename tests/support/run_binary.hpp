@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <future>
 #include <optional>
 #include <string>
@@ -65,6 +66,8 @@ private:
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
+// The names of the entries of a folder (not its subfolders' entries).
+std::set<std::string> file_names_in(const std::filesystem::path& dir);
 
 // The report with the DATE and TIME values of its header line written as
 // "DATE: <d>  TIME: <t>", the way stored reports keep them.
