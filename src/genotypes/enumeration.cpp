@@ -19,10 +19,14 @@ DrawSource source_of(int first_row, int alleles, const DrawTable& row_of)
 }
 
 // Loci whose genotypes have been found and wait to be weighed together: at
-// most this many genotypes, so that a run of many large loci keeps a
-// bounded list, and at most this many loci.
-constexpr std::int64_t batch_genotypes = std::int64_t{1} << 22;
+// most this many genotypes, so that a run of many large loci keeps bounded
+// lists and tables, and at most this many loci.
+constexpr std::int64_t batch_genotypes = std::int64_t{1} << 20;
 constexpr std::size_t batch_loci = 4096;
+// The genotypes a thread weighs at once, from one locus or several: a
+// batch of a few large loci still gives every thread work.
+constexpr std::int64_t genotypes_per_piece = std::int64_t{1} << 13;
+constexpr std::int64_t smallest_piece = 256;
 
 struct FoundLocus {
     int locus;
@@ -39,12 +43,15 @@ PossibleGenotypes::PossibleGenotypes(int count)
 }
 
 void weigh_genotypes(int first_row, const FloatMatrix& allele_table, float alpha,
-                     const std::vector<std::uint32_t>& drawn, DrawScratch& scratch, PossibleGenotypes& possible)
+                     const std::vector<std::uint32_t>& drawn, DrawScratch& scratch, PossibleGenotypes& possible,
+                     std::size_t first, std::size_t end)
 {
     FloatMatrix& draw_alleles = scratch.draw_alleles;
     CharVector& drawn_genotype = scratch.drawn_genotype;
-    int found = 0;
-    for (const std::uint32_t genotype : drawn) {
+    end = std::min(end, drawn.size());
+    int found = static_cast<int>(first);
+    for (std::size_t k = first; k < end; ++k) {
+        const std::uint32_t genotype = drawn[k];
         // Its alleles enter DrawAlleles in draw order.
         for (int row = 0; row <= 3; ++row)
             for (int column = draw_column::row; column <= draw_column::copies; ++column)
@@ -98,18 +105,60 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
     std::vector<FoundLocus> batch;
     std::int64_t genotypes_in_batch = 0;
 
-    // Every locus of the batch on its own, in chunks of one locus, each with
-    // tables of its own.
+    // A locus of the batch is weighed whole by one thread, with a table of
+    // its own, unless it is large beside the batch: then it is weighed in
+    // pieces at once (each genotype is weighed alone, so the pieces change
+    // nothing but the speed), and its sums, in row order, formed after.
+    struct Piece {
+        std::size_t locus;  // in the batch
+        std::int64_t first;
+        std::int64_t end;
+        std::size_t table;  // in large_tables, for a piece of a large locus
+    };
+    std::vector<Piece> pieces;
+    std::vector<PossibleGenotypes> large_tables;
+    std::vector<std::size_t> large_loci;
     auto weigh_batch = [&] {
-        for_each_chunk(machine.threads, static_cast<std::int64_t>(batch.size()), 1,
+        pieces.clear();
+        large_tables.clear();
+        large_loci.clear();
+        const std::int64_t piece = std::clamp<std::int64_t>(genotypes_in_batch / (4 * std::int64_t{machine.threads}),
+                                                            smallest_piece, genotypes_per_piece);
+        for (std::size_t k = 0; k < batch.size(); ++k) {
+            const std::int64_t count = batch[k].count;
+            if (count <= piece) {
+                pieces.push_back(Piece{k, 0, count, SIZE_MAX});
+                continue;
+            }
+            large_tables.emplace_back(batch[k].count);
+            large_loci.push_back(k);
+            for (std::int64_t first = 0; first < count; first += piece)
+                pieces.push_back(Piece{k, first, std::min(count, first + piece), large_tables.size() - 1});
+        }
+        for_each_chunk(machine.threads, static_cast<std::int64_t>(pieces.size()), 1,
                        [&](std::int64_t first, std::int64_t end) {
                            DrawScratch scratch;
-                           for (std::int64_t k = first; k < end; ++k) {
-                               const FoundLocus& found = batch[static_cast<std::size_t>(k)];
+                           for (std::int64_t p = first; p < end; ++p) {
+                               const Piece& part = pieces[static_cast<std::size_t>(p)];
+                               const FoundLocus& found = batch[part.locus];
+                               const auto from = static_cast<std::size_t>(part.first);
+                               const auto to = static_cast<std::size_t>(part.end);
+                               if (part.table != SIZE_MAX) {
+                                   weigh_genotypes(found.first_row, allele_table, alpha, found.drawn, scratch,
+                                                   large_tables[part.table], from, to);
+                                   continue;
+                               }
                                PossibleGenotypes possible(found.count);
                                weigh_genotypes(found.first_row, allele_table, alpha, found.drawn, scratch, possible);
                                expected_class_stats(found.locus, possible, locus_stats, ce_class_freq, cd_class_freq);
                            }
+                       });
+        for_each_chunk(machine.threads, static_cast<std::int64_t>(large_loci.size()), 1,
+                       [&](std::int64_t first, std::int64_t end) {
+                           for (std::int64_t t = first; t < end; ++t)
+                               expected_class_stats(batch[large_loci[static_cast<std::size_t>(t)]].locus,
+                                                    large_tables[static_cast<std::size_t>(t)], locus_stats,
+                                                    ce_class_freq, cd_class_freq);
                        });
         batch.clear();
         genotypes_in_batch = 0;

@@ -49,9 +49,13 @@ struct DrawScratch {
 // Fills `possible` from the genotypes of a locus in order of discovery
 // (discover_locus), its alleles being allele rows first_row .. first_row + A
 // - 1: each genotype's rows, its Ce product (multiplied in draw order with
-// single-precision rounding after each step) and its Cd probability.
+// single-precision rounding after each step) and its Cd probability. Only
+// the genotypes drawn[first] .. drawn[end - 1] (rows first + 1 .. end) when
+// a range is given: each genotype is weighed on its own, so parts of a
+// locus can be weighed at once.
 void weigh_genotypes(int first_row, const FloatMatrix& allele_table, float alpha,
-                     const std::vector<std::uint32_t>& drawn, DrawScratch& scratch, PossibleGenotypes& possible);
+                     const std::vector<std::uint32_t>& drawn, DrawScratch& scratch, PossibleGenotypes& possible,
+                     std::size_t first = 0, std::size_t end = SIZE_MAX);
 
 // Enumerates one locus whose alleles are allele rows first_row ..
 // first_row + alleles - 1 into found, which holds possible_genotype_count

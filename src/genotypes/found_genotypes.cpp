@@ -16,6 +16,21 @@ inline void order(unsigned& x, unsigned& y)
     y = high;
 }
 
+// The four rows of a draw in ascending order, by a network of five
+// exchanges.
+inline void sorted_rows(std::uint32_t drawn, unsigned& r0, unsigned& r1, unsigned& r2, unsigned& r3)
+{
+    r0 = drawn_row(drawn, 0);
+    r1 = drawn_row(drawn, 1);
+    r2 = drawn_row(drawn, 2);
+    r3 = drawn_row(drawn, 3);
+    order(r0, r1);
+    order(r2, r3);
+    order(r0, r2);
+    order(r1, r3);
+    order(r1, r2);
+}
+
 // Calls pair(x, y) once for each distinct pair of allele rows within the
 // genotype of sorted rows r0 <= r1 <= r2 <= r3. Of its six pairs, one
 // repeats an earlier one exactly when the rows that tell them apart are
@@ -48,39 +63,14 @@ void FoundGenotypes::reset(int alleles, int count)
     set_open_words(alleles);
 }
 
-void FoundGenotypes::restrict_to_part(int alleles, int part, int parts)
+void FoundGenotypes::join_scans(int alleles, const std::vector<FoundGenotypes>& scans)
 {
-    const auto step = static_cast<std::uint32_t>(parts);
-    for (std::size_t w = 0; w < found_words_.size(); ++w) {
-        std::uint32_t others = 0;
-        const auto first_rank = static_cast<std::uint32_t>(32 * w);
-        for (std::uint32_t bit = 0; bit < 32; ++bit)
-            if ((first_rank + bit) % step != static_cast<std::uint32_t>(part))
-                others |= std::uint32_t{1} << bit;
-        found_words_[w] |= others;
-    }
-    // The ranks past the last genotype are not counted.
-    const std::uint32_t tail = static_cast<std::uint32_t>(count_) % 32;
-    if (tail != 0)
-        found_words_.back() &= (std::uint32_t{1} << tail) - 1;
-    found_ = 0;
-    for (const std::uint32_t word : found_words_)
-        found_ += std::popcount(word);
-    // Early in a locus every pair has genotypes missing: the pair counts
-    // stand high enough that no find brings one to 0, and join_parts counts
-    // them anew.
-    std::fill(missing_.begin(), missing_.end(), std::uint16_t{0x8000});
-    set_open_words(alleles);
-}
-
-void FoundGenotypes::join_parts(int alleles, const std::vector<FoundGenotypes>& parts)
-{
-    const FoundGenotypes& first = parts.front();
+    const FoundGenotypes& first = scans.front();
     count_ = first.count_;
     found_words_ = first.found_words_;
-    for (std::size_t k = 1; k < parts.size(); ++k)
+    for (std::size_t k = 1; k < scans.size(); ++k)
         for (std::size_t w = 0; w < found_words_.size(); ++w)
-            found_words_[w] &= parts[k].found_words_[w];
+            found_words_[w] |= scans[k].found_words_[w];
     found_ = 0;
     for (const std::uint32_t word : found_words_)
         found_ += std::popcount(word);
@@ -117,14 +107,17 @@ void FoundGenotypes::set_open_words(int alleles)
                 open_[2 * x + y / 32] |= std::uint32_t{1} << (y % 32);
 }
 
+std::uint32_t FoundGenotypes::rank_of(std::uint32_t drawn)
+{
+    unsigned r0, r1, r2, r3;
+    sorted_rows(drawn, r0, r1, r2, r3);
+    return r0 + genotype_ranks.second[r1] + genotype_ranks.third[r2] + genotype_ranks.fourth[r3];
+}
+
 bool FoundGenotypes::admit(std::uint32_t drawn)
 {
-    unsigned r0 = drawn_row(drawn, 0), r1 = drawn_row(drawn, 1), r2 = drawn_row(drawn, 2), r3 = drawn_row(drawn, 3);
-    order(r0, r1);
-    order(r2, r3);
-    order(r0, r2);
-    order(r1, r3);
-    order(r1, r2);
+    unsigned r0, r1, r2, r3;
+    sorted_rows(drawn, r0, r1, r2, r3);
     const std::uint32_t rank = r0 + genotype_ranks.second[r1] + genotype_ranks.third[r2] + genotype_ranks.fourth[r3];
     std::uint32_t& word = found_words_[rank >> 5];
     const std::uint32_t bit = std::uint32_t{1} << (rank & 31);

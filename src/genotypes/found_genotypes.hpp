@@ -29,17 +29,16 @@ public:
     // genotypes.
     void reset(int alleles, int count);
 
-    // Leaves one part of the genotypes still missing to look for, the
-    // others counting as met: the genotypes whose rank leaves `part` when
-    // divided by `parts`. Threads that each look for one part in the same
-    // draws share the work of recording new genotypes without meeting each
-    // other's.
-    void restrict_to_part(int alleles, int part, int parts);
-    // The record of all parts together, from the records of every part
-    // (each made from one record by restrict_to_part, then scanned). The
-    // pair counts of a part are not kept up (early in a locus they close no
-    // pair): they are counted here from the genotypes still missing.
-    void join_parts(int alleles, const std::vector<FoundGenotypes>& parts);
+    // The record of several scans together, each made from one copy of this
+    // record over its own draws: a genotype is met if any scan met it. The
+    // pair counts are counted afresh from the genotypes still missing.
+    void join_scans(int alleles, const std::vector<FoundGenotypes>& scans);
+
+    // The rank of a drawn genotype (its rows sorted), which indexes
+    // found_words().
+    static std::uint32_t rank_of(std::uint32_t drawn);
+    // The number of words of found_words().
+    std::size_t word_count() const { return found_words_.size(); }
 
     // A drawn genotype, its four allele rows packed in draw order (byte k
     // the row of draw k); true if it had not been met, and it is now.

@@ -15,12 +15,11 @@ namespace {
 // small loci to end there.
 constexpr std::int64_t draws_on_one_thread = std::int64_t{1} << 15;
 
-// The draws after those in which most genotypes are new, and the work is
-// recording them rather than drawing: there the threads share the genotypes
-// (each records its part, over the same draws), so that none records what
-// another will; after them they share the draws.
-std::int64_t draws_shared_by_genotype(int count) { return 4 * std::int64_t{count}; }
-constexpr std::int64_t least_shared_draws = std::int64_t{1} << 15;
+// The draws after those, in which most genotypes are still new: there the
+// threads take one slice of them each (scan_in_slices), after them they take
+// stretches in turn (StretchPipeline), whose finds are few.
+std::int64_t draws_in_slices(int count) { return 4 * std::int64_t{count}; }
+constexpr std::int64_t least_slice_draws = std::int64_t{1} << 15;
 
 // The draws of one stretch: long enough that its copy of the record and its
 // turn at the merge cost little beside its scan, short enough that the
@@ -121,44 +120,59 @@ private:
     std::int64_t version_ = 0;  // the genotypes the record has gained
 };
 
-// Appends the finds of the parts, which share no genotype and each list
-// theirs in draw order, in draw order. The draws first .. end - 1 are cut
-// into slices merged side by side, each written where the finds of the
-// draws before it end.
-void merge_in_draw_order(const std::vector<std::vector<Discovery>>& lists, std::int64_t first, std::int64_t end,
-                         int threads, std::vector<Discovery>& merged)
+// Scans draws first .. end - 1 in one slice per thread, each against its
+// own copy of the record as it stood before them, so that a slice lists the
+// genotypes first met within it. A genotype's first draw over all the
+// slices is then its first in the earliest slice that met it: a slice keeps
+// the finds that no slice before it met, which the records of those slices
+// tell, and the slices' lists, each in draw order, follow one another in
+// draw order. Early in a locus the slices meet many of the same genotypes;
+// each finds them in a share of the draws, where splitting the genotypes
+// among the threads instead would have every thread draw every draw.
+void scan_in_slices(const DrawSource& source, VectorUnit unit, std::uint32_t start, std::int64_t first,
+                    std::int64_t end, int threads, FoundGenotypes& found, std::vector<Discovery>& discoveries)
 {
-    std::size_t total = 0;
-    for (const std::vector<Discovery>& list : lists)
-        total += list.size();
-    const std::size_t base = merged.size();
-    merged.resize(base + total);
-    const std::int64_t slices = 2 * std::int64_t{threads};
-    auto before = [](const std::vector<Discovery>& list, std::int64_t draw) {
-        return static_cast<std::size_t>(
-            std::lower_bound(list.begin(), list.end(), draw, [](const Discovery& d, std::int64_t n) { return d.draw < n; }) -
-            list.begin());
-    };
-    for_each_chunk(threads, slices, 1, [&](std::int64_t slice, std::int64_t) {
-        const std::int64_t from = first + (end - first) * slice / slices;
-        const std::int64_t to = first + (end - first) * (slice + 1) / slices;
-        std::vector<std::size_t> next(lists.size()), stop(lists.size());
-        std::size_t out = base;
-        for (std::size_t k = 0; k < lists.size(); ++k) {
-            next[k] = before(lists[k], from);
-            stop[k] = before(lists[k], to);
-            out += next[k];
-        }
-        for (;;) {
-            std::size_t pick = lists.size();
-            for (std::size_t k = 0; k < lists.size(); ++k)
-                if (next[k] < stop[k] && (pick == lists.size() || lists[k][next[k]].draw < lists[pick][next[pick]].draw))
-                    pick = k;
-            if (pick == lists.size())
-                break;
-            merged[out++] = lists[pick][next[pick]++];
-        }
+    const auto slices = static_cast<std::size_t>(threads);
+    auto slice_start = [&](std::size_t k) { return first + (end - first) * static_cast<std::int64_t>(k) / threads; };
+    std::vector<FoundGenotypes> records(slices);
+    std::vector<std::vector<Discovery>> finds(slices);
+    for_each_chunk(threads, threads, 1, [&](std::int64_t k, std::int64_t) {
+        // Each thread scans into a record and a list of its own, moved to
+        // the shared ones when done: neighbours in those would share cache
+        // lines that every find writes.
+        const auto slice = static_cast<std::size_t>(k);
+        FoundGenotypes record = found;
+        std::vector<Discovery> list;
+        const std::int64_t from = slice_start(slice);
+        scan_draws(record, source, GeneratorLeap::of_draws(from)(start), from, slice_start(slice + 1), list, unit);
+        records[slice] = std::move(record);
+        finds[slice] = std::move(list);
     });
+
+    // met_before[k]: the genotypes met before slice k, by the record before
+    // the slices or by a slice before k.
+    const std::size_t words = found.word_count();
+    std::vector<std::vector<std::uint32_t>> met_before(slices);
+    for (std::size_t k = 1; k < slices; ++k) {
+        const std::uint32_t* previous = records[k - 1].found_words();
+        met_before[k].assign(previous, previous + words);
+        if (k > 1)
+            for (std::size_t w = 0; w < words; ++w)
+                met_before[k][w] |= met_before[k - 1][w];
+    }
+    for_each_chunk(threads, threads, 1, [&](std::int64_t k, std::int64_t) {
+        const auto slice = static_cast<std::size_t>(k);
+        if (slice == 0)
+            return;
+        const std::vector<std::uint32_t>& met = met_before[slice];
+        std::erase_if(finds[slice], [&](const Discovery& d) {
+            const std::uint32_t rank = FoundGenotypes::rank_of(d.drawn);
+            return (met[rank >> 5] >> (rank & 31) & 1u) != 0;
+        });
+    });
+    for (const std::vector<Discovery>& list : finds)
+        discoveries.insert(discoveries.end(), list.begin(), list.end());
+    found.join_scans(source.alleles, records);
 }
 
 }  // namespace
@@ -177,20 +191,10 @@ std::int64_t discover_locus(const DrawSource& source, int count, RandomGenerator
     const int threads = std::max(machine.threads, 1);
     std::int64_t done = threads == 1 ? std::numeric_limits<std::int64_t>::max() : draws_on_one_thread;
     scan_draws(found, source, start, 0, done, discoveries, machine.unit);
-    // Shared by genotype only where each thread gets a fair share of draws.
-    if (!found.complete() && draws_shared_by_genotype(count) - done >= least_shared_draws * threads) {
-        const std::int64_t end = draws_shared_by_genotype(count);
-        std::vector<FoundGenotypes> parts(static_cast<std::size_t>(threads));
-        std::vector<std::vector<Discovery>> part_finds(static_cast<std::size_t>(threads));
-        const std::uint32_t state = GeneratorLeap::of_draws(done)(start);
-        for_each_chunk(threads, threads, 1, [&](std::int64_t part, std::int64_t) {
-            FoundGenotypes& record = parts[static_cast<std::size_t>(part)];
-            record = found;
-            record.restrict_to_part(source.alleles, static_cast<int>(part), threads);
-            scan_draws(record, source, state, done, end, part_finds[static_cast<std::size_t>(part)], machine.unit);
-        });
-        found.join_parts(source.alleles, parts);
-        merge_in_draw_order(part_finds, done, end, threads, discoveries);
+    // In slices only where each thread gets a fair share of draws.
+    if (!found.complete() && draws_in_slices(count) - done >= least_slice_draws * threads) {
+        const std::int64_t end = draws_in_slices(count);
+        scan_in_slices(source, machine.unit, start, done, end, threads, found, discoveries);
         done = end;
     }
     if (!found.complete()) {

@@ -78,9 +78,10 @@ TEST(DiscoverLocus, EveryThreadCountAndVectorUnitFindsWhatOneDrawAfterAnotherFin
         std::uint32_t start;
     };
     // Few alleles end within the first draws, which one thread scans; 12 and
-    // more alleles go through many stretches on several threads, and 20 and
-    // 26 alleles through the draws where the threads share the genotypes.
-    const Case cases[] = {{1, 1u}, {2, 1u}, {3, 4242u}, {7, 1u}, {12, 3141592653u}, {20, 1u}, {26, 99u}};
+    // more alleles go through many stretches on several threads, and 36
+    // alleles (82,251 genotypes) first through the draws that every thread
+    // scans a slice of, for 2, 3 and 8 threads.
+    const Case cases[] = {{1, 1u}, {2, 1u}, {3, 4242u}, {7, 1u}, {12, 3141592653u}, {20, 1u}, {26, 99u}, {36, 7u}};
     for (const Case& c : cases) {
         const Outcome expected = discover(c.alleles, c.start, ScanMachine{1, VectorUnit::basic});
         ASSERT_EQ(expected.drawn.size(), static_cast<std::size_t>(possible_genotype_count(c.alleles)));
