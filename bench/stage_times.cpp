@@ -1,5 +1,6 @@
 // The time of each stage of a run over one genotype file, the way the
-// program runs them: reading and census, the genotype tallies (allele counts
+// program runs them: reading (with the tallies made as the file is read)
+// and census, the genotype tallies (allele counts
 // and observed genotypes), the enumeration of expected genotypes, and the
 // report's text, with the peak memory. The stages inside the analyses are
 // told apart by the progress meter's phases, watched from a thread of its
@@ -46,7 +47,9 @@ int main(int argc, char** argv)
     const auto start = Clock::now();
     GenotypeFile file(argv[1]);
     RunTables tables;
-    tables.input = file.read(false, threads);
+    // As a run of the command line that only counts reads a letter file:
+    // tallied as it is read.
+    tables.input = file.read_tallied(false, threads);
     take_allele_census(tables, threads);
     const auto read = Clock::now();
 

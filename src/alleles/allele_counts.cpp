@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/genotype_class.hpp"
+#include "core/parallel.hpp"
 #include "core/precision.hpp"
 #include "core/run_tables.hpp"
 #include "core/symbols.hpp"
@@ -13,6 +14,9 @@
 #include "core/tally/tally_store.hpp"
 
 namespace {
+
+// Loci counted at once on a thread, from tallies made as the file was read.
+constexpr std::int64_t loci_per_chunk = 1024;
 
 // A count of copies after `copies` more of them, each added as 1 in single
 // precision the way counting copy by copy does: exact while the count stays
@@ -120,6 +124,15 @@ void count_alleles(int individual_count, int locus_count, int allele_total, cons
         locus_stats[locus][col::Ai] = to_single(static_cast<double>(distinct_sum) / static_cast<double>(n));
     };
 
+    if (const TallyGroup* read = kept_tallies != nullptr ? kept_tallies->every_locus(locus_count) : nullptr) {
+        // Tallied as the file was read.
+        for_each_chunk(threads, locus_count, loci_per_chunk, [&](std::int64_t first, std::int64_t end) {
+            for (auto locus = static_cast<int>(first) + 1; locus <= static_cast<int>(end); ++locus)
+                count_locus(locus, read->of(locus));
+        });
+        allele_frequencies(locus_count, locus_stats, allele_table);
+        return;
+    }
     const std::vector<std::uint32_t> bounds = symbol_bounds_from_census(locus_count, locus_stats);
     const TallySource source{individual_count, locus_count, &genotypes, &bounds};
     tally_loci(

@@ -41,6 +41,11 @@ int census_alleles(int individual_count, int locus_count, const CharMatrix& geno
         }
     });
 
+    return census_from_letters(locus_count, letters_met, locus_stats);
+}
+
+int census_from_letters(int locus_count, const std::vector<std::uint64_t>& letters_met, FloatMatrix& locus_stats)
+{
     std::int64_t total = 0;
     for (int locus = 1; locus <= locus_count; ++locus) {
         const int distinct = std::popcount(letters_met[static_cast<std::size_t>(locus)]);

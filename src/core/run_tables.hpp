@@ -9,6 +9,7 @@
 #include "core/allele_labels.hpp"
 #include "core/genotype_class.hpp"
 #include "core/offset_containers.hpp"
+#include "core/tally/read_tallies.hpp"
 
 // Everything the analyses of one run know lives in these tables, indexed
 // from 1 like individuals, loci, alleles and classes. Each analysis fills
@@ -68,6 +69,10 @@ struct GenotypeData {
     // Genotypes of another ploidy read as missing, when the user asked for
     // that instead of a refusal.
     std::int64_t other_ploidy_missing = 0;
+
+    // Where the reader tallied the loci as it read them instead of filling
+    // the matrix (genotypes is then empty): every locus's tally and letters.
+    std::optional<ReadTallies> tallies;
 
     int locus_count() const { return column_count / 4; }
     bool has_individual_names() const { return !individual_names.empty(); }

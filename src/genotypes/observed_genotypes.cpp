@@ -1,8 +1,16 @@
 #include "genotypes/observed_genotypes.hpp"
 
+#include "core/parallel.hpp"
 #include "core/run_tables.hpp"
 #include "core/tally/genotype_tally.hpp"
 #include "core/tally/tally_store.hpp"
+
+namespace {
+
+// Kept loci observed at once on a thread.
+constexpr std::int64_t loci_per_chunk = 1024;
+
+}  // namespace
 
 void observed_genotypes(int individual_count, int locus_count, const CharMatrix& genotypes, FloatMatrix& locus_stats,
                         FloatMatrix& observed_class_freq, const TallyStore* kept_tallies,
@@ -12,8 +20,8 @@ void observed_genotypes(int individual_count, int locus_count, const CharMatrix&
         class_counts->assign(static_cast<std::size_t>(locus_count) + 1, ClassCounts{});
     // Every locus on its own, from its tally, which lists typed genotypes
     // only, each once.
-    auto observe = [&](const TallyGroup& group) {
-        for (int locus = group.first_locus; locus <= group.last_locus; ++locus) {
+    auto observe_loci = [&](const TallyGroup& group, int first_locus, int last_locus) {
+        for (int locus = first_locus; locus <= last_locus; ++locus) {
             const GenotypeTally& tally = group.of(locus);
             locus_stats[locus][col::G] = static_cast<float>(tally.keys.size());
             const ClassCounts counts = observed_classes(locus, tally, locus_stats, observed_class_freq);
@@ -21,6 +29,7 @@ void observed_genotypes(int individual_count, int locus_count, const CharMatrix&
                 (*class_counts)[static_cast<std::size_t>(locus)] = counts;
         }
     };
+    auto observe = [&](const TallyGroup& group) { observe_loci(group, group.first_locus, group.last_locus); };
 
     // The loci whose tallies were kept, then the others tallied again.
     int first_locus = 1;
@@ -28,7 +37,12 @@ void observed_genotypes(int individual_count, int locus_count, const CharMatrix&
         const TallyGroup* kept = kept_tallies != nullptr ? kept_tallies->group_at(first_locus) : nullptr;
         if (kept == nullptr)
             break;
-        observe(*kept);
+        // A kept group can hold every locus (tallied as the file was read).
+        for_each_chunk(threads, kept->last_locus - kept->first_locus + 1, loci_per_chunk,
+                       [&](std::int64_t first, std::int64_t end) {
+                           observe_loci(*kept, kept->first_locus + static_cast<int>(first),
+                                        kept->first_locus + static_cast<int>(end) - 1);
+                       });
         first_locus = kept->last_locus + 1;
     }
     if (first_locus > locus_count)

@@ -8,6 +8,7 @@
 
 #include "core/failure.hpp"
 #include "core/shortened.hpp"
+#include "core/tally/window_tally.hpp"
 #include "input/genotype_walk.hpp"
 #include "input/header_warnings.hpp"
 #include "input/text_encoding.hpp"
@@ -83,26 +84,78 @@ void GenotypeFile::inspect_encoding()
     start_ = static_cast<off_t>(start.skipped);
 }
 
-GenotypeData GenotypeFile::read(bool with_names, int threads)
+GenotypeData GenotypeFile::scan(bool with_names, int threads, std::int64_t& header_line)
 {
     inspect_encoding();
     rewind();
     std::vector<std::string> individual_names;
     const WalkCounts counts =
         walk_genotype_file(fd_, shown_name_, nullptr, with_names, &individual_names, WalkShape{threads});
-
     GenotypeData data;
     data.individual_count = counts.individual_count;
     data.column_count = counts.column_count;
-    data.genotypes = cmatrix(1, counts.individual_count, 1, counts.column_count);
+    data.individual_names = std::move(individual_names);
+    header_line = counts.header_line;
+    return data;
+}
+
+void GenotypeFile::fill_matrix(GenotypeData& data, bool with_names, int threads)
+{
+    data.genotypes = cmatrix(1, data.individual_count, 1, data.column_count);
     make_pages(data.genotypes, threads);
     data.names.assign(1, std::string());
-    data.individual_names = std::move(individual_names);
-
     rewind();
     ReadTargets targets{&data.genotypes, &data.names, data.individual_count, data.column_count};
     walk_genotype_file(fd_, shown_name_, &targets, with_names, nullptr, WalkShape{threads});
+}
+
+GenotypeData GenotypeFile::read(bool with_names, int threads)
+{
+    std::int64_t header_line = 0;
+    GenotypeData data = scan(with_names, threads, header_line);
+    fill_matrix(data, with_names, threads);
     close();
-    data.warnings = header_warnings(data.names, data.column_count, shown_name_, counts.header_line);
+    data.warnings = header_warnings(data.names, data.column_count, shown_name_, header_line);
+    return data;
+}
+
+namespace {
+
+// The counters of a tallied read have outgrown the matrix.
+struct CountersOutgrown {};
+
+}  // namespace
+
+GenotypeData GenotypeFile::read_tallied(bool with_names, int threads, std::int64_t most_counter_bytes)
+{
+    std::int64_t header_line = 0;
+    GenotypeData data = scan(with_names, threads, header_line);
+    bool outgrown = false;
+    {
+        const int locus_count = data.locus_count();
+        WindowTally tally(data.individual_count, locus_count, threads);
+        const std::int64_t most_bytes = most_counter_bytes > 0
+                                            ? most_counter_bytes
+                                            : WindowTally::most_bytes(data.individual_count, locus_count);
+        CharMatrix window;
+        data.names.assign(1, std::string());
+        ReadTargets targets{&window, &data.names, data.individual_count, data.column_count};
+        targets.take_window = [&](const CharMatrix& rows, int count) {
+            tally.add(rows, count);
+            if (tally.bytes() > most_bytes)
+                throw CountersOutgrown{};
+        };
+        rewind();
+        try {
+            walk_genotype_file(fd_, shown_name_, &targets, with_names, nullptr, WalkShape{threads});
+            data.tallies = tally.finish();
+        } catch (const CountersOutgrown&) {
+            outgrown = true;
+        }
+    }
+    if (outgrown)
+        fill_matrix(data, with_names, threads);
+    close();
+    data.warnings = header_warnings(data.names, data.column_count, shown_name_, header_line);
     return data;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 
@@ -38,7 +39,20 @@ public:
     // The lines are swept on up to `threads` threads.
     GenotypeData read(bool with_names = false, int threads = 1);
 
+    // The same for a run that only counts: the reading pass tallies every
+    // locus as the individuals go by, in windows of rows, and fills
+    // GenotypeData::tallies instead of the matrix, which stays empty. The
+    // outcome is what the census and the tallies would make of the matrix,
+    // messages included. A file whose counters would outgrow the matrix
+    // (nearly every individual a genotype of its own at most loci) is read
+    // into the matrix after all; most_counter_bytes, when positive, sets
+    // that limit instead of the matrix's size.
+    GenotypeData read_tallied(bool with_names = false, int threads = 1, std::int64_t most_counter_bytes = 0);
+
 private:
+    GenotypeData scan(bool with_names, int threads, std::int64_t& header_line);
+    void fill_matrix(GenotypeData& data, bool with_names, int threads);
+
     void inspect_encoding();
     void rewind() const;
     void close();

@@ -221,6 +221,8 @@ public:
                 block.grow(std::min(2 * block.size(), block_bytes_), held);
         }
         // A last line without a line feed.
+        if (held > 0)
+            make_window_room(1);
         take(block.data(), held);
         finish();
     }
@@ -278,6 +280,8 @@ public:
             at_end = size < block.size();
         }
         // A last line without a line feed.
+        if (size > 0)
+            make_window_room(1);
         take(block.data(), size);
         finish();
     }
@@ -380,6 +384,7 @@ private:
     // has ended the data.
     bool take_lines(const unsigned char* block, const std::vector<BlockLine>& lines)
     {
+        make_window_room(lines.size());
         copies_.clear();
         bool going = true;
         for (std::size_t k = 0; k < lines.size() && going; ++k) {
@@ -505,7 +510,7 @@ private:
         if (targets_ != nullptr) {
             if (individuals_ > targets_->individual_count)
                 fail_file("changed while it was being read; run the analysis again");
-            row_ = (*targets_->genotypes)[individuals_].data();
+            row_ = (*targets_->genotypes)[individuals_ - window_first_].data();
         }
     }
 
@@ -601,6 +606,36 @@ private:
             fail_at(header_line_number_, "the header line is followed by no individual");
         if (targets_ != nullptr && individuals_ != targets_->individual_count)
             fail_file("changed while it was being read; run the analysis again");
+        hand_over_window();
+    }
+
+    // A window with room for the individuals of `lines` more lines (no more
+    // than the individuals left), handing over the rows it holds first if
+    // they leave too little; called where no line is under way.
+    void make_window_room(std::size_t lines)
+    {
+        if (targets_ == nullptr || !targets_->take_window)
+            return;
+        const auto left = static_cast<std::size_t>(std::max(0, targets_->individual_count - individuals_));
+        const std::size_t needed = std::min(lines, left);
+        if (static_cast<std::size_t>(individuals_ - window_first_) + needed <= window_rows_)
+            return;
+        hand_over_window();
+        if (needed <= window_rows_)
+            return;
+        const std::size_t row_bytes = static_cast<std::size_t>(std::max(targets_->column_count, 1));
+        window_rows_ = std::max(needed, std::min(left, std::max<std::size_t>(1, targets_->window_bytes / row_bytes)));
+        *targets_->genotypes = CharMatrix();
+        *targets_->genotypes = cmatrix(1, static_cast<int>(window_rows_), 1, targets_->column_count);
+        make_pages(*targets_->genotypes, threads_);
+    }
+
+    void hand_over_window()
+    {
+        if (targets_ == nullptr || !targets_->take_window || individuals_ == window_first_)
+            return;
+        targets_->take_window(*targets_->genotypes, individuals_ - window_first_);
+        window_first_ = individuals_;
     }
 
     [[noreturn]] void fail_at(std::int64_t line, const std::string& problem)
@@ -651,6 +686,9 @@ private:
     int symbols_in_line_ = 0;
     int columns_ = 0;
     char* row_ = nullptr;
+    // With a window: the individuals handed over, and the rows it has.
+    int window_first_ = 0;
+    std::size_t window_rows_ = 0;
 };
 
 }  // namespace

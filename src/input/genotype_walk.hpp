@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,19 @@
 // run with a Failure naming the file and the line.
 
 // Where the walk writes what it reads; absent during the scanning pass.
+// Without take_window, genotypes is the whole matrix, row i for individual
+// i. With it, genotypes is a window of rows that the walk makes and refills:
+// row 1 for the first individual not yet handed over, and take_window gets
+// the filled rows, complete and in file order, whenever the window has no
+// room for the lines of the next block and at the end (the window holds
+// about window_bytes, or the lines of one block if more).
 struct ReadTargets {
     CharMatrix* genotypes;
     LocusNames* names;
     int individual_count;
     int column_count;
+    std::function<void(const CharMatrix& window, int rows)> take_window = nullptr;
+    std::size_t window_bytes = std::size_t{64} << 20;
 };
 
 struct WalkCounts {

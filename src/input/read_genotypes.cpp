@@ -24,7 +24,8 @@ GenotypeData read_genotypes(const std::string& path, const std::string& name, co
         break;
     }
     GenotypeFile file(path, name);
-    GenotypeData data = file.read(options.names, options.threads);
+    GenotypeData data =
+        options.tallies_only ? file.read_tallied(options.names, options.threads) : file.read(options.names, options.threads);
     if (!options.labels_file.empty())
         read_labels_file(data, name, options.labels_file);
     return data;

@@ -40,6 +40,10 @@ struct ReaderOptions {
     std::string labels_file;
     // --threads N: the lines of a letter file are swept on up to N threads.
     int threads = 1;
+    // The run needs only each locus's tallies, not the genotype matrix (no
+    // populations, no exact tests, no estimate of alpha, no conversion): a
+    // letter file is then tallied as it is read (GenotypeFile::read_tallied).
+    bool tallies_only = false;
 };
 
 // The format a file's name implies: .vcf, .vcf.gz and .bcf (any case) are

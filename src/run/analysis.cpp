@@ -15,7 +15,9 @@ void take_allele_census(RunTables& tables, int threads)
     const int locus_count = input.locus_count();
     tables.locus_stats = fmatrix(1, locus_count, 1, col::count);
     tables.allele_total =
-        census_alleles(input.individual_count, locus_count, input.genotypes, tables.locus_stats, threads);
+        input.tallies ? census_from_letters(locus_count, input.tallies->letters_met, tables.locus_stats)
+                      : census_alleles(input.individual_count, locus_count, input.genotypes, tables.locus_stats,
+                                       threads);
     tables.allele_symbols = cvector(1, tables.allele_total);
     tables.allele_table = fmatrix(1, tables.allele_total, 1, allele::column_count);
     label_allele_rows(locus_count, tables.allele_table, tables.locus_stats);
@@ -33,10 +35,15 @@ void analyse(RunTables& tables, float alpha, const AnalysisSettings& settings)
     ProgressMeter& progress = settings.progress != nullptr ? *settings.progress : unseen;
 
     // The allele counts and the observed genotypes start from the same
-    // tallies of each locus's genotypes; what fits is made once.
+    // tallies of each locus's genotypes; what fits is made once, or all of
+    // them were made as the file was read.
     progress.start_phase("allele counts and observed genotypes", 0);
     {
-        TallyStore kept_tallies(TallyStore::budget_for(input.individual_count, input.column_count));
+        TallyStore kept_tallies =
+            tables.input.tallies
+                ? TallyStore::of_every_locus(std::move(tables.input.tallies->group))
+                : TallyStore(TallyStore::budget_for(input.individual_count, input.column_count));
+        tables.input.tallies.reset();
         count_alleles(input.individual_count, locus_count, tables.allele_total, input.genotypes, tables.allele_table,
                       tables.allele_symbols, tables.locus_stats, &kept_tallies, &tables.allele_copies,
                       settings.threads);

@@ -78,6 +78,8 @@ int run_command_line(const CommandLine& line, const StandardStreams& streams)
     meter.start_phase("reading the genotype file", 0);
     ReaderOptions reader = line.reader;
     reader.threads = line.threads;
+    reader.tallies_only = reader.populations_file.empty() && reader.pop_column.empty() && !line.exact &&
+                          !line.estimate_alpha;
     GenotypeData data = read_genotypes(source.path(), source.name(), reader);
     show_warnings(display, data.warnings);
     const std::int64_t other_ploidy_missing = data.other_ploidy_missing;

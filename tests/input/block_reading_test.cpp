@@ -1,8 +1,9 @@
 // The reader takes a file in blocks, its lines swept and copied on several
 // threads: whatever the size of the blocks (lines cut across them, lines
-// longer than a block, a carriage return and its line feed in two blocks)
-// and the number of threads, both passes give the tables and the failures
-// of reading the file whole on one thread. (The blocks here are shared
+// longer than a block, a carriage return and its line feed in two blocks),
+// the number of threads and the windows the rows are handed over in, both
+// passes give the tables and the failures of reading the file whole on one
+// thread. (The blocks here are shared
 // among the threads however small they are.)
 
 #include <cerrno>
@@ -30,8 +31,11 @@ struct Outcome {
 };
 
 // Both passes, as GenotypeFile::read runs them, with the walk's shape; with
-// names, the individuals' names too.
-Outcome read_with(const std::string& path, const WalkShape& shape, bool with_names)
+// names, the individuals' names too. With window_bytes, the reading pass
+// hands the rows over in windows of about that size, as
+// GenotypeFile::read_tallied has it do, and the rows are the ones handed
+// over.
+Outcome read_with(const std::string& path, const WalkShape& shape, bool with_names, std::size_t window_bytes = 0)
 {
     Outcome outcome;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -43,13 +47,27 @@ Outcome read_with(const std::string& path, const WalkShape& shape, bool with_nam
         LocusNames names(1);
         EXPECT_EQ(::lseek(fd, 0, SEEK_SET), 0);
         ReadTargets targets{&genotypes, &names, counts.individual_count, counts.column_count};
+        std::vector<std::string> handed_over;
+        if (window_bytes > 0) {
+            genotypes = CharMatrix();
+            targets.window_bytes = window_bytes;
+            targets.take_window = [&](const CharMatrix& window, int rows) {
+                EXPECT_GE(rows, 1);
+                EXPECT_LE(rows, window.row_high());
+                for (int row = 1; row <= rows; ++row)
+                    handed_over.emplace_back(&window[row][1], static_cast<std::size_t>(counts.column_count));
+            };
+        }
         walk_genotype_file(fd, "in.txt", &targets, with_names, nullptr, shape);
         outcome.individual_names = individual_names;
         outcome.individuals = counts.individual_count;
         outcome.columns = counts.column_count;
         outcome.names = names;
-        for (int i = 1; i <= counts.individual_count; ++i)
-            outcome.rows.emplace_back(&genotypes[i][1], static_cast<std::size_t>(counts.column_count));
+        if (window_bytes > 0)
+            outcome.rows = handed_over;
+        else
+            for (int i = 1; i <= counts.individual_count; ++i)
+                outcome.rows.emplace_back(&genotypes[i][1], static_cast<std::size_t>(counts.column_count));
     } catch (const Failure& failure) {
         outcome.failure = failure.what();
     }
@@ -145,12 +163,17 @@ TEST(BlockReading, EveryBlockSizeAndThreadCountReadsAsOneBlockOnOneThread)
         const Outcome expected = read_with(path, WalkShape{1, std::size_t{1} << 24}, c.with_names);
         for (const std::size_t block : {1u, 2u, 7u, 64u, 333u, 4096u})
             for (const int threads : {1, 3})
-                for (const std::size_t slice : {std::size_t{1} << 20, std::size_t{5}}) {
-                    SCOPED_TRACE("blocks of " + std::to_string(block) + ", " + std::to_string(threads) +
-                                 " threads, read and looked through for line feeds in slices of " +
-                                 std::to_string(slice));
-                    EXPECT_EQ(read_with(path, WalkShape{threads, block, 0, slice, slice}, c.with_names), expected);
-                }
+                for (const std::size_t slice : {std::size_t{1} << 20, std::size_t{5}})
+                    // Rows into the whole matrix, or handed over in windows of
+                    // one block's lines, of 3 rows, of all rows.
+                    for (const std::size_t window : {std::size_t{0}, std::size_t{1}, std::size_t{500},
+                                                     std::size_t{1} << 20}) {
+                        SCOPED_TRACE("blocks of " + std::to_string(block) + ", " + std::to_string(threads) +
+                                     " threads, read and looked through for line feeds in slices of " +
+                                     std::to_string(slice) + ", windows of " + std::to_string(window) + " bytes");
+                        EXPECT_EQ(read_with(path, WalkShape{threads, block, 0, slice, slice}, c.with_names, window),
+                                  expected);
+                    }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tally/window_tally.hpp"
 #include "input/genotype_file.hpp"
 #include "core/run_tables.hpp"
 #include "core/offset_containers.hpp"
@@ -183,6 +184,54 @@ TEST(GenotypeFile, OddHeadersComeBackAsWarnings)
             expected.push_back("fourfold: warning: " + path + ":" + std::to_string(c.line) + ": " + problem);
         GenotypeFile file(path);
         EXPECT_EQ(file.read().warnings, expected);
+    }
+}
+
+// A run that only counts has the reading pass tally the loci in windows of
+// rows: the counts, names, warnings, letters and tallies are those the
+// matrix gives, and the matrix is never made; where the counters would
+// outgrow their limit, the file is read into the matrix after all.
+TEST(GenotypeFile, TalliedReadCountsWhatTheMatrixHolds)
+{
+    std::string text = "-Loc1 Loc2 Loc3\n";
+    const std::string symbols = "ABCDab.";
+    for (int i = 0; i < 300; ++i) {
+        for (int copy = 0; copy < 12; ++copy)
+            text += symbols[static_cast<std::size_t>((i * 7 + copy * 5 + i / 50) % (copy < 4 ? 3 : 7))];
+        text += i % 2 == 0 ? "\n" : "\r\n";
+    }
+    ScratchDir dir;
+    const std::string path = (dir / "in.txt").string();
+    write_file(path, text);
+    GenotypeData matrix = GenotypeFile(path).read();
+    WindowTally tally(matrix.individual_count, matrix.locus_count(), 1);
+    tally.add(matrix.genotypes, matrix.individual_count);
+    const ReadTallies expected = tally.finish();
+    ASSERT_EQ(expected.group.of(1).keys.size(), 3u);
+
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const GenotypeData tallied = GenotypeFile(path).read_tallied(false, threads);
+        EXPECT_EQ(tallied.individual_count, 300);
+        EXPECT_EQ(tallied.column_count, 12);
+        EXPECT_EQ(tallied.names, matrix.names);
+        EXPECT_EQ(tallied.warnings, matrix.warnings);
+        EXPECT_EQ(tallied.warnings.size(), 1u);
+        EXPECT_EQ(tallied.genotypes.block(), nullptr);
+        ASSERT_TRUE(tallied.tallies);
+        EXPECT_EQ(tallied.tallies->letters_met, expected.letters_met);
+        for (int locus = 1; locus <= 3; ++locus) {
+            EXPECT_EQ(tallied.tallies->group.of(locus).keys, expected.group.of(locus).keys);
+            EXPECT_EQ(tallied.tallies->group.of(locus).counts, expected.group.of(locus).counts);
+        }
+
+        const GenotypeData outgrown = GenotypeFile(path).read_tallied(false, threads, 1);
+        EXPECT_FALSE(outgrown.tallies);
+        EXPECT_EQ(outgrown.names, matrix.names);
+        EXPECT_EQ(outgrown.warnings, matrix.warnings);
+        ASSERT_EQ(outgrown.individual_count, 300);
+        for (int i = 1; i <= 300; ++i)
+            EXPECT_EQ(std::string(&outgrown.genotypes[i][1], 12), std::string(&matrix.genotypes[i][1], 12));
     }
 }
 

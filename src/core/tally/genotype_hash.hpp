@@ -30,6 +30,8 @@ public:
         return true;
     }
 
+    std::int64_t bytes() const { return static_cast<std::int64_t>(slots_.capacity() * sizeof(Slot)); }
+
     // The count of a key that is present.
     std::int32_t count_of(std::uint32_t key) const { return slots_[find(key)].count; }
 

@@ -5,8 +5,13 @@
 #include <iterator>
 
 LocusCounter::LocusCounter(std::uint32_t symbol_bound, int individual_count)
+    : LocusCounter(symbol_bound, table_counters_for(individual_count))
 {
-    if (!counts_directly(symbol_bound, individual_count)) {
+}
+
+LocusCounter::LocusCounter(std::uint32_t symbol_bound, std::int64_t most_table_counters)
+{
+    if (!counts_directly(symbol_bound, most_table_counters)) {
         direct_ = false;
         return;
     }
@@ -21,8 +26,13 @@ LocusCounter::LocusCounter(std::uint32_t symbol_bound, int individual_count)
 
 bool LocusCounter::counts_directly(std::uint32_t symbol_bound, int individual_count)
 {
+    return counts_directly(symbol_bound, table_counters_for(individual_count));
+}
+
+bool LocusCounter::counts_directly(std::uint32_t symbol_bound, std::int64_t most_table_counters)
+{
     const std::int64_t s = std::clamp<std::int64_t>(symbol_bound, 1, 256);  // no more bytes than 256
-    return symbol_bound <= most_symbols_counted_directly && s * s * s * s <= 4 * std::int64_t{individual_count};
+    return symbol_bound <= most_symbols_counted_directly && s * s * s * s <= most_table_counters;
 }
 
 std::int64_t LocusCounter::most_bytes(std::uint32_t symbol_bound, int individual_count)

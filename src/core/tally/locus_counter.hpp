@@ -21,11 +21,15 @@ public:
     static constexpr std::uint32_t most_symbols_counted_directly = 22;
 
     LocusCounter(std::uint32_t symbol_bound, int individual_count);
+    // The same with a table of at most most_table_counters counters.
+    LocusCounter(std::uint32_t symbol_bound, std::int64_t most_table_counters);
 
     // A table of every combination pays off while it is not much larger
     // than the individuals it counts; a file of few individuals and many
     // loci would otherwise spend its time clearing tables.
     static bool counts_directly(std::uint32_t symbol_bound, int individual_count);
+    static bool counts_directly(std::uint32_t symbol_bound, std::int64_t most_table_counters);
+    static std::int64_t table_counters_for(int individual_count) { return 4 * std::int64_t{individual_count}; }
 
     // The most this tally can take, its finished list included, for a
     // locus of at most symbol_bound symbols and individual_count
@@ -55,6 +59,14 @@ public:
     }
 
     GenotypeTally finish();
+
+    // The bytes its tables and list take now.
+    std::int64_t bytes() const
+    {
+        return static_cast<std::int64_t>(counters_.capacity() * sizeof(std::int32_t) +
+                                         keys_.capacity() * sizeof(std::uint32_t)) +
+               hashed_.bytes();
+    }
 
 private:
     // The number of a symbol not met yet at the locus: its high bit marks

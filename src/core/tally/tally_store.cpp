@@ -42,3 +42,18 @@ const TallyGroup* TallyStore::group_at(int first_locus) const
             return &group;
     return nullptr;
 }
+
+TallyStore TallyStore::of_every_locus(TallyGroup group)
+{
+    TallyStore store(0);
+    store.closed_ = true;
+    store.groups_.push_back(std::move(group));
+    return store;
+}
+
+const TallyGroup* TallyStore::every_locus(int locus_count) const
+{
+    if (groups_.size() == 1 && groups_.front().first_locus == 1 && groups_.front().last_locus == locus_count)
+        return &groups_.front();
+    return nullptr;
+}

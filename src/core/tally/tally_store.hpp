@@ -22,8 +22,14 @@ public:
     // kept; otherwise leaves it alone.
     void offer(TallyGroup& group);
 
+    // A store holding the tallies of every locus, made as the file was
+    // read, whatever their size.
+    static TallyStore of_every_locus(TallyGroup group);
+
     // The kept group that starts at first_locus, or null.
     const TallyGroup* group_at(int first_locus) const;
+    // The one group of loci 1 .. locus_count, where the store holds it.
+    const TallyGroup* every_locus(int locus_count) const;
 
 private:
     std::int64_t budget_;

@@ -4,7 +4,9 @@
 // genotype for few symbols, a hash for many or for bytes that are not
 // symbols) and however the loci are grouped into passes.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "core/tally/genotype_tally.hpp"
 #include "core/tally/tally_store.hpp"
+#include "core/tally/window_tally.hpp"
 #include "core/offset_containers.hpp"
 
 namespace {
@@ -101,18 +104,17 @@ TEST(GenotypeTally, SmallCaseInOrderOfFirstAppearance)
 }
 
 // Loci with 1 to 52 letters, '.' among copies 2 to 4, untyped individuals,
-// letters and a byte that is no symbol first met far into the file, beyond
-// the bound the counters were sized for (some pushing a locus past what is
-// counted directly): every locus's tally equals the one-locus-at-a-time
-// reference on any number of threads, and the loci took more than one pass.
-TEST(GenotypeTally, EveryWayOfCountingMatchesTheReference)
+// letters and a byte that is no symbol first met far into the file: from
+// individual 5001 on, the last three loci show more letters.
+constexpr int mixed_alleles[] = {1, 2, 3, 12, 21, 22, 23, 30, 52, 5, 12, 12, 12, 12, 12, 12, 40, 2, 3, 20};
+constexpr int mixed_locus_count = static_cast<int>(std::size(mixed_alleles));
+
+Matrix mixed_matrix()
 {
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    // Letters at each locus; from individual 5001 on, the last three loci
-    // show more.
-    const int alleles[] = {1, 2, 3, 12, 21, 22, 23, 30, 52, 5, 12, 12, 12, 12, 12, 12, 40, 2, 3, 20};
+    const int* alleles = mixed_alleles;
     const int later_alleles[] = {1, 2, 3, 12, 21, 22, 23, 30, 52, 5, 12, 12, 12, 12, 12, 12, 40, 5, 12, 30};
-    const int locus_count = static_cast<int>(std::size(alleles));
+    const int locus_count = mixed_locus_count;
     const int individuals = 20000;
     Matrix matrix(individuals, 4 * locus_count);
     std::uint64_t state = 12345;
@@ -137,11 +139,22 @@ TEST(GenotypeTally, EveryWayOfCountingMatchesTheReference)
     }
     matrix.m[7777][4 * 10 - 3] = 'A';  // locus 10, typed, with a byte that is no symbol
     matrix.m[7777][4 * 10 - 1] = '?';
+    return matrix;
+}
 
+// The mixed loci, with the bounds of the first 5000 individuals, which
+// letters met later exceed (some pushing a locus past what is counted
+// directly): every locus's tally equals the one-locus-at-a-time
+// reference on any number of threads, and the loci took more than one pass.
+TEST(GenotypeTally, EveryWayOfCountingMatchesTheReference)
+{
+    const int* alleles = mixed_alleles;
+    const int locus_count = mixed_locus_count;
+    const Matrix matrix = mixed_matrix();
     // The bounds of the first 5000 individuals' letters, and '.'.
     std::vector<std::uint32_t> bounds{1};
-    for (const int a : alleles)
-        bounds.push_back(static_cast<std::uint32_t>(a) + 1);
+    for (int locus = 0; locus < locus_count; ++locus)
+        bounds.push_back(static_cast<std::uint32_t>(alleles[locus]) + 1);
     for (const int threads : {1, 4}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
         int passes = 0;
@@ -155,6 +168,49 @@ TEST(GenotypeTally, EveryWayOfCountingMatchesTheReference)
             EXPECT_EQ(tallies[static_cast<std::size_t>(locus - 1)].counts, expected.counts);
         }
     }
+}
+
+// The tally made as a file is read, a window of rows at a time: the same
+// tallies as the reference, and the letters met among all individuals
+// (typed or not), whatever the windows and the threads; the counters are
+// sized from the first window's letters, which later windows outgrow.
+TEST(WindowTally, EveryWindowingMatchesTheReference)
+{
+    const Matrix matrix = mixed_matrix();
+    const int locus_count = mixed_locus_count;
+    std::vector<std::uint64_t> letters(static_cast<std::size_t>(locus_count) + 1, 0);
+    for (int i = 1; i <= matrix.n; ++i)
+        for (int column = 1; column <= 4 * locus_count; ++column) {
+            const char c = matrix.m[i][column];
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+                letters[static_cast<std::size_t>((column + 3) / 4)] |=
+                    std::uint64_t{1} << (c <= 'Z' ? c - 'A' : c - 'a' + 26);
+        }
+    for (const int window_rows : {1, 777, 5000, matrix.n})
+        for (const int threads : {1, 4}) {
+            SCOPED_TRACE("windows of " + std::to_string(window_rows) + " rows, " + std::to_string(threads) +
+                         " threads");
+            WindowTally tally(matrix.n, locus_count, threads);
+            CharMatrix window = cmatrix(1, window_rows, 1, 4 * locus_count);
+            for (int first = 1; first <= matrix.n; first += window_rows) {
+                const int rows = std::min(window_rows, matrix.n - first + 1);
+                for (int row = 1; row <= rows; ++row)
+                    std::memcpy(window[row].data(), matrix.m[first + row - 1].data(),
+                                static_cast<std::size_t>(4 * locus_count));
+                tally.add(window, rows);
+            }
+            EXPECT_GT(tally.bytes(), 0);
+            const ReadTallies read = tally.finish();
+            EXPECT_EQ(read.letters_met, letters);
+            ASSERT_EQ(read.group.first_locus, 1);
+            ASSERT_EQ(read.group.last_locus, locus_count);
+            for (int locus = 1; locus <= locus_count; ++locus) {
+                SCOPED_TRACE("locus " + std::to_string(locus));
+                const GenotypeTally expected = reference_tally(matrix, locus);
+                EXPECT_EQ(read.group.of(locus).keys, expected.keys);
+                EXPECT_EQ(read.group.of(locus).counts, expected.counts);
+            }
+        }
 }
 
 }  // namespace
