@@ -126,17 +126,16 @@ struct CountersOutgrown {};
 
 }  // namespace
 
-GenotypeData GenotypeFile::read_tallied(bool with_names, int threads, std::int64_t most_counter_bytes)
+GenotypeData GenotypeFile::read_tallied(bool with_names, int threads, TallyLimits limits)
 {
     std::int64_t header_line = 0;
     GenotypeData data = scan(with_names, threads, header_line);
-    bool outgrown = false;
-    {
+    const std::int64_t matrix_bytes = std::int64_t{data.individual_count} * data.column_count;
+    bool outgrown = matrix_bytes < limits.least_matrix_bytes;
+    if (!outgrown) {
         const int locus_count = data.locus_count();
         WindowTally tally(data.individual_count, locus_count, threads);
-        const std::int64_t most_bytes = most_counter_bytes > 0
-                                            ? most_counter_bytes
-                                            : WindowTally::most_bytes(data.individual_count, locus_count);
+        const std::int64_t most_bytes = limits.most_counter_bytes > 0 ? limits.most_counter_bytes : matrix_bytes;
         CharMatrix window;
         data.names.assign(1, std::string());
         ReadTargets targets{&window, &data.names, data.individual_count, data.column_count};

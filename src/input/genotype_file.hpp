@@ -18,6 +18,12 @@
 // table exists, and a reading pass that loads it into the tables the counts
 // size. A file that cannot be opened or read, or breaks the format, ends
 // the run with a Failure naming the file, the line and the problem.
+// When a tallied read (GenotypeFile::read_tallied) tallies as it reads.
+struct TallyLimits {
+    std::int64_t least_matrix_bytes = std::int64_t{64} << 20;
+    std::int64_t most_counter_bytes = 0;  // 0: the matrix's size
+};
+
 class GenotypeFile {
 public:
     // Opens the file; only a regular file will do, since it is read twice.
@@ -39,15 +45,16 @@ public:
     // The lines are swept on up to `threads` threads.
     GenotypeData read(bool with_names = false, int threads = 1);
 
-    // The same for a run that only counts: the reading pass tallies every
-    // locus as the individuals go by, in windows of rows, and fills
-    // GenotypeData::tallies instead of the matrix, which stays empty. The
-    // outcome is what the census and the tallies would make of the matrix,
-    // messages included. A file whose counters would outgrow the matrix
-    // (nearly every individual a genotype of its own at most loci) is read
-    // into the matrix after all; most_counter_bytes, when positive, sets
-    // that limit instead of the matrix's size.
-    GenotypeData read_tallied(bool with_names = false, int threads = 1, std::int64_t most_counter_bytes = 0);
+    // The same for a run that only counts: where the matrix would take at
+    // least limits.least_matrix_bytes, the reading pass tallies every locus
+    // as the individuals go by, in windows of rows, and fills
+    // GenotypeData::tallies instead of the matrix, which stays empty (a
+    // smaller matrix is read as read() reads it). The outcome is what the
+    // census and the tallies would make of the matrix, messages included. A
+    // file whose counters would outgrow limits.most_counter_bytes (by
+    // default the matrix's size: nearly every individual a genotype of its
+    // own at most loci) is read into the matrix after all.
+    GenotypeData read_tallied(bool with_names = false, int threads = 1, TallyLimits limits = {});
 
 private:
     GenotypeData scan(bool with_names, int threads, std::int64_t& header_line);

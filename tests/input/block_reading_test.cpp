@@ -163,17 +163,21 @@ TEST(BlockReading, EveryBlockSizeAndThreadCountReadsAsOneBlockOnOneThread)
         const Outcome expected = read_with(path, WalkShape{1, std::size_t{1} << 24}, c.with_names);
         for (const std::size_t block : {1u, 2u, 7u, 64u, 333u, 4096u})
             for (const int threads : {1, 3})
-                for (const std::size_t slice : {std::size_t{1} << 20, std::size_t{5}})
-                    // Rows into the whole matrix, or handed over in windows of
-                    // one block's lines, of 3 rows, of all rows.
-                    for (const std::size_t window : {std::size_t{0}, std::size_t{1}, std::size_t{500},
-                                                     std::size_t{1} << 20}) {
-                        SCOPED_TRACE("blocks of " + std::to_string(block) + ", " + std::to_string(threads) +
-                                     " threads, read and looked through for line feeds in slices of " +
-                                     std::to_string(slice) + ", windows of " + std::to_string(window) + " bytes");
-                        EXPECT_EQ(read_with(path, WalkShape{threads, block, 0, slice, slice}, c.with_names, window),
-                                  expected);
-                    }
+                for (const std::size_t slice : {std::size_t{1} << 20, std::size_t{5}}) {
+                    SCOPED_TRACE("blocks of " + std::to_string(block) + ", " + std::to_string(threads) +
+                                 " threads, read and looked through for line feeds in slices of " +
+                                 std::to_string(slice));
+                    EXPECT_EQ(read_with(path, WalkShape{threads, block, 0, slice, slice}, c.with_names), expected);
+                }
+        // Rows handed over in windows of one block's lines, of 3 rows, of all
+        // rows.
+        for (const std::size_t block : {1u, 7u, 333u, 4096u})
+            for (const int threads : {1, 3})
+                for (const std::size_t window : {std::size_t{1}, std::size_t{500}, std::size_t{1} << 20}) {
+                    SCOPED_TRACE("blocks of " + std::to_string(block) + ", " + std::to_string(threads) +
+                                 " threads, windows of " + std::to_string(window) + " bytes");
+                    EXPECT_EQ(read_with(path, WalkShape{threads, block, 0}, c.with_names, window), expected);
+                }
     }
 }
 

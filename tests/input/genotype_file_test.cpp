@@ -190,7 +190,8 @@ TEST(GenotypeFile, OddHeadersComeBackAsWarnings)
 // A run that only counts has the reading pass tally the loci in windows of
 // rows: the counts, names, warnings, letters and tallies are those the
 // matrix gives, and the matrix is never made; where the counters would
-// outgrow their limit, the file is read into the matrix after all.
+// outgrow their limit, or the matrix is small, the file is read into the
+// matrix.
 TEST(GenotypeFile, TalliedReadCountsWhatTheMatrixHolds)
 {
     std::string text = "-Loc1 Loc2 Loc3\n";
@@ -211,7 +212,7 @@ TEST(GenotypeFile, TalliedReadCountsWhatTheMatrixHolds)
 
     for (const int threads : {1, 3}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
-        const GenotypeData tallied = GenotypeFile(path).read_tallied(false, threads);
+        const GenotypeData tallied = GenotypeFile(path).read_tallied(false, threads, {0, 0});
         EXPECT_EQ(tallied.individual_count, 300);
         EXPECT_EQ(tallied.column_count, 12);
         EXPECT_EQ(tallied.names, matrix.names);
@@ -225,13 +226,17 @@ TEST(GenotypeFile, TalliedReadCountsWhatTheMatrixHolds)
             EXPECT_EQ(tallied.tallies->group.of(locus).counts, expected.group.of(locus).counts);
         }
 
-        const GenotypeData outgrown = GenotypeFile(path).read_tallied(false, threads, 1);
+        const GenotypeData outgrown = GenotypeFile(path).read_tallied(false, threads, {0, 1});
         EXPECT_FALSE(outgrown.tallies);
-        EXPECT_EQ(outgrown.names, matrix.names);
-        EXPECT_EQ(outgrown.warnings, matrix.warnings);
-        ASSERT_EQ(outgrown.individual_count, 300);
-        for (int i = 1; i <= 300; ++i)
-            EXPECT_EQ(std::string(&outgrown.genotypes[i][1], 12), std::string(&matrix.genotypes[i][1], 12));
+        const GenotypeData small = GenotypeFile(path).read_tallied(false, threads);
+        for (const GenotypeData* read : {&outgrown, &small}) {
+            EXPECT_FALSE(read->tallies);
+            EXPECT_EQ(read->names, matrix.names);
+            EXPECT_EQ(read->warnings, matrix.warnings);
+            ASSERT_EQ(read->individual_count, 300);
+            for (int i = 1; i <= 300; ++i)
+                EXPECT_EQ(std::string(&read->genotypes[i][1], 12), std::string(&matrix.genotypes[i][1], 12));
+        }
     }
 }
 

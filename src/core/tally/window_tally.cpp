@@ -23,12 +23,6 @@ WindowTally::WindowTally(int individual_count, int locus_count, int threads)
 {
 }
 
-std::int64_t WindowTally::most_bytes(int individual_count, int locus_count)
-{
-    constexpr std::int64_t least = std::int64_t{64} << 20;
-    return std::max(least, std::int64_t{individual_count} * 4 * locus_count);
-}
-
 void WindowTally::add(const CharMatrix& window, int rows)
 {
     // A table at most half the locus's share of the matrix (4 bytes an

@@ -28,13 +28,7 @@ public:
     // The tallies and letters of every individual added.
     ReadTallies finish();
 
-    // The most the counters may take: what the matrix itself would (and
-    // at least 64 MiB). Past it a run is better off reading the matrix. A
-    // file rarely comes near it (it takes a distinct genotype for nearly
-    // every individual at most loci).
-    static std::int64_t most_bytes(int individual_count, int locus_count);
-
-    // The bytes the counters now take, for a watch on the share above.
+    // The bytes the counters now take, for a watch on their size.
     std::int64_t bytes() const;
 
 private:
