@@ -139,6 +139,7 @@ GenotypeData GenotypeFile::read_tallied(bool with_names, int threads, TallyLimit
         CharMatrix window;
         data.names.assign(1, std::string());
         ReadTargets targets{&window, &data.names, data.individual_count, data.column_count};
+        targets.window_bytes = limits.window_bytes;
         targets.take_window = [&](const CharMatrix& rows, int count) {
             tally.add(rows, count);
             if (tally.bytes() > most_bytes)

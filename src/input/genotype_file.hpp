@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
@@ -18,10 +19,12 @@
 // table exists, and a reading pass that loads it into the tables the counts
 // size. A file that cannot be opened or read, or breaks the format, ends
 // the run with a Failure naming the file, the line and the problem.
-// When a tallied read (GenotypeFile::read_tallied) tallies as it reads.
+// When a tallied read (GenotypeFile::read_tallied) tallies as it reads, and
+// the size of its windows.
 struct TallyLimits {
     std::int64_t least_matrix_bytes = std::int64_t{64} << 20;
     std::int64_t most_counter_bytes = 0;  // 0: the matrix's size
+    std::size_t window_bytes = std::size_t{64} << 20;
 };
 
 class GenotypeFile {

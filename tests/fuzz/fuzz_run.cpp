@@ -3,15 +3,22 @@
 // fixed dialogue. Besides the sanitizers, every run is held to what a user
 // may rely on: a run either ends with a complete report and status 0, or
 // with one "fourfold: ..." message, status 1 and no report at all; and the
-// genotype file is never touched.
+// genotype file is never touched. The same file is then read the way a
+// large file is read by a run that only counts, tallied in small windows of
+// rows, which must fail with the same message or give the tallies and
+// letters the matrix holds.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "core/failure.hpp"
+#include "core/symbols.hpp"
 #include "fuzz_scratch.hpp"
+#include "input/genotype_file.hpp"
 #include "run/console.hpp"
 #include "run/run.hpp"
 #include "support/report_shape.hpp"
@@ -71,6 +78,73 @@ bool small_enough(const std::uint8_t* data, std::size_t size)
 // (alpha of -2 divides by zero in the chromatid model) meet every file.
 const char* const alpha_answers[] = {"n\n", "\n", "y\n0.25\n", "y\n-3\n", "y\n-2\n", "y\n0\n", "y\n1\n", "y\n5\n"};
 
+// The file read into the matrix, and tallied in windows of a few rows (on
+// one or three threads): the same failure, or the tallies of every locus
+// (typed genotypes in order of first appearance, with their carriers) and
+// the letters of every locus as the matrix gives them.
+void check_tallied_read(const std::string& path, std::uint32_t sum)
+{
+    std::string matrix_failure, tallied_failure;
+    GenotypeData matrix, tallied;
+    try {
+        matrix = GenotypeFile(path).read();
+    } catch (const Failure& failure) {
+        matrix_failure = failure.what();
+    }
+    try {
+        TallyLimits limits;
+        limits.least_matrix_bytes = 0;
+        // Now and then the counters may take next to nothing, and the file
+        // is read into the matrix after all.
+        limits.most_counter_bytes = sum % 8 == 5 ? 1 : std::int64_t{1} << 30;
+        limits.window_bytes = 1 + sum % 97;
+        tallied = GenotypeFile(path).read_tallied(false, sum % 2 == 0 ? 1 : 3, limits);
+    } catch (const Failure& failure) {
+        tallied_failure = failure.what();
+    }
+    if (matrix_failure != tallied_failure)
+        fuzz::broken("the tallied read failed otherwise than the matrix's", matrix_failure + " | " + tallied_failure);
+    if (!matrix_failure.empty())
+        return;
+    if (tallied.names != matrix.names || tallied.individual_count != matrix.individual_count ||
+        tallied.column_count != matrix.column_count)
+        fuzz::broken("the tallied read differs from the matrix's", "counts or names");
+    if (tallied.warnings != matrix.warnings)
+        fuzz::broken("the tallied read differs from the matrix's", "warnings");
+    if (!tallied.tallies) {
+        if (sum % 8 != 5)
+            fuzz::broken("the tallied read made no tallies", path);
+        for (int i = 1; i <= matrix.individual_count; ++i)
+            if (std::string_view(&matrix.genotypes[i][1], static_cast<std::size_t>(matrix.column_count)) !=
+                std::string_view(&tallied.genotypes[i][1], static_cast<std::size_t>(matrix.column_count)))
+                fuzz::broken("the matrix read after the counters outgrew theirs differs at individual",
+                             std::to_string(i));
+        return;
+    }
+    for (int locus = 1; locus <= matrix.locus_count(); ++locus) {
+        std::uint64_t letters = 0;
+        GenotypeTally expected;
+        std::map<std::uint32_t, std::size_t> index;
+        for (int i = 1; i <= matrix.individual_count; ++i) {
+            const char* copies = &matrix.genotypes[i][4 * locus - 3];
+            for (int copy = 0; copy < 4; ++copy)
+                letters |= symbol_bits.letter[static_cast<unsigned char>(copies[copy])];
+            if (copies[0] == unscored_copy)
+                continue;
+            const auto [at, added] = index.emplace(genotype_key(copies), expected.keys.size());
+            if (added) {
+                expected.keys.push_back(genotype_key(copies));
+                expected.counts.push_back(0);
+            }
+            ++expected.counts[at->second];
+        }
+        const GenotypeTally& got = tallied.tallies->group.of(locus);
+        if (got.keys != expected.keys || got.counts != expected.counts ||
+            tallied.tallies->letters_met[static_cast<std::size_t>(locus)] != letters)
+            fuzz::broken("the tallied read differs from the matrix's at locus", std::to_string(locus));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -111,6 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<std::string> after = fuzz::read_whole(input_path);
     if (!after || *after != bytes)
         broken("the genotype file changed", input_path);
+    check_tallied_read(input_path, sum);
     fuzz::clear_run_folder();
     return 0;
 }
