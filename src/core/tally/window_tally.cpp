@@ -29,25 +29,31 @@ void WindowTally::add(const CharMatrix& window, int rows)
     // individual), since the counters of all loci are held at once.
     const std::int64_t most_table_counters = std::max<std::int64_t>(1, individual_count_ / 2);
     for_each_chunk(threads_, locus_count_, loci_per_chunk, [&](std::int64_t first, std::int64_t end) {
-        // Locus k's copies are columns 4k - 3 .. 4k of every row.
+        // Locus k's copies are columns 4k - 3 .. 4k of every row. The first
+        // window's letters size the counters; after it, the letters of the
+        // typed genotypes are read off the tallies at the end, and only an
+        // untyped individual's letters (which no tally lists) are met here.
         std::uint64_t* met = letters_met_.data() + 1;
+        if (!counters_[static_cast<std::size_t>(first) + 1]) {
+            for (int row = 1; row <= rows; ++row) {
+                const auto* copies = reinterpret_cast<const unsigned char*>(window[row].data());
+                for (std::int64_t locus = first; locus < end; ++locus) {
+                    const unsigned char* c = copies + 4 * locus;
+                    met[locus] |= symbol_bits.letter[c[0]] | symbol_bits.letter[c[1]] | symbol_bits.letter[c[2]] |
+                                  symbol_bits.letter[c[3]];
+                }
+            }
+            for (std::int64_t locus = first; locus < end; ++locus)
+                counters_[static_cast<std::size_t>(locus) + 1].emplace(symbol_bound(met[locus]), most_table_counters);
+        }
         for (int row = 1; row <= rows; ++row) {
             const auto* copies = reinterpret_cast<const unsigned char*>(window[row].data());
             for (std::int64_t locus = first; locus < end; ++locus) {
                 const unsigned char* c = copies + 4 * locus;
-                met[locus] |= symbol_bits.letter[c[0]] | symbol_bits.letter[c[1]] | symbol_bits.letter[c[2]] |
-                              symbol_bits.letter[c[3]];
+                if (c[0] == unscored_copy)
+                    met[locus] |= symbol_bits.letter[c[1]] | symbol_bits.letter[c[2]] | symbol_bits.letter[c[3]];
+                counters_[static_cast<std::size_t>(locus) + 1]->add(c);
             }
-        }
-        for (std::int64_t locus = first; locus < end; ++locus) {
-            std::optional<LocusCounter>& counter = counters_[static_cast<std::size_t>(locus) + 1];
-            if (!counter)
-                counter.emplace(symbol_bound(met[locus]), most_table_counters);
-        }
-        for (int row = 1; row <= rows; ++row) {
-            const auto* copies = reinterpret_cast<const unsigned char*>(window[row].data());
-            for (std::int64_t locus = first; locus < end; ++locus)
-                counters_[static_cast<std::size_t>(locus) + 1]->add(copies + 4 * locus);
         }
     });
 }
@@ -73,6 +79,14 @@ ReadTallies WindowTally::finish()
             if (counter)
                 read.group.tallies[static_cast<std::size_t>(locus)] = counter->finish();
             counter.reset();
+            // The letters of the typed genotypes.
+            std::uint64_t& met = letters_met_[static_cast<std::size_t>(locus) + 1];
+            for (const std::uint32_t key : read.group.tallies[static_cast<std::size_t>(locus)].keys) {
+                char copies[4];
+                genotype_symbols(key, copies);
+                for (const char copy : copies)
+                    met |= symbol_bits.letter[static_cast<unsigned char>(copy)];
+            }
         }
     });
     read.letters_met = std::move(letters_met_);

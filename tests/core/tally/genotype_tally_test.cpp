@@ -172,12 +172,16 @@ TEST(GenotypeTally, EveryWayOfCountingMatchesTheReference)
 
 // The tally made as a file is read, a window of rows at a time: the same
 // tallies as the reference, and the letters met among all individuals
-// (typed or not), whatever the windows and the threads; the counters are
-// sized from the first window's letters, which later windows outgrow.
+// (typed or not, however late), whatever the windows and the threads; the
+// counters are sized from the first window's letters, which later windows
+// outgrow.
 TEST(WindowTally, EveryWindowingMatchesTheReference)
 {
-    const Matrix matrix = mixed_matrix();
+    Matrix matrix = mixed_matrix();
     const int locus_count = mixed_locus_count;
+    // Two letters of locus 1 (elsewhere all A) only in an untyped
+    // individual, long after the first windows.
+    std::memcpy(&matrix.m[15000][1], ".Zz.", 4);
     std::vector<std::uint64_t> letters(static_cast<std::size_t>(locus_count) + 1, 0);
     for (int i = 1; i <= matrix.n; ++i)
         for (int column = 1; column <= 4 * locus_count; ++column) {
