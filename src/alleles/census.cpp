@@ -34,9 +34,7 @@ int census_alleles(int individual_count, int locus_count, const CharMatrix& geno
         for (int individual = 1; individual <= individual_count; ++individual) {
             const auto* copies = reinterpret_cast<const unsigned char*>(genotypes[individual].data());
             for (std::int64_t locus = first; locus < end; ++locus) {
-                const unsigned char* c = copies + 4 * locus;
-                met[locus] |= symbol_bits.letter[c[0]] | symbol_bits.letter[c[1]] | symbol_bits.letter[c[2]] |
-                              symbol_bits.letter[c[3]];
+                met[locus] |= letters_of_genotype(copies + 4 * locus);
             }
         }
     });

@@ -48,3 +48,10 @@ struct SymbolBits {
     }
 };
 inline constexpr SymbolBits symbol_bits;
+
+// The letters among the four copies of a genotype, as a set of letter bits.
+inline std::uint64_t letters_of_genotype(const unsigned char* copies)
+{
+    return symbol_bits.letter[copies[0]] | symbol_bits.letter[copies[1]] | symbol_bits.letter[copies[2]] |
+           symbol_bits.letter[copies[3]];
+}

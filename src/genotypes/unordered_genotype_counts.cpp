@@ -24,8 +24,7 @@ UnorderedGenotypeCounts count_unordered_genotypes(const GenotypeData& data, int 
         if (!all_scored(copies))
             continue;
         ++result.n_used;
-        letters_met |= symbol_bits.letter[copies[0]] | symbol_bits.letter[copies[1]] |
-                       symbol_bits.letter[copies[2]] | symbol_bits.letter[copies[3]];
+        letters_met |= letters_of_genotype(copies);
     }
     std::uint8_t number_of_letter[letter_count] = {};
     for (int letter = 0; letter < letter_count; ++letter)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "core/parallel.hpp"
 #include "core/symbols.hpp"
@@ -37,11 +38,8 @@ void WindowTally::add(const CharMatrix& window, int rows)
         if (!counters_[static_cast<std::size_t>(first) + 1]) {
             for (int row = 1; row <= rows; ++row) {
                 const auto* copies = reinterpret_cast<const unsigned char*>(window[row].data());
-                for (std::int64_t locus = first; locus < end; ++locus) {
-                    const unsigned char* c = copies + 4 * locus;
-                    met[locus] |= symbol_bits.letter[c[0]] | symbol_bits.letter[c[1]] | symbol_bits.letter[c[2]] |
-                                  symbol_bits.letter[c[3]];
-                }
+                for (std::int64_t locus = first; locus < end; ++locus)
+                    met[locus] |= letters_of_genotype(copies + 4 * locus);
             }
             for (std::int64_t locus = first; locus < end; ++locus)
                 counters_[static_cast<std::size_t>(locus) + 1].emplace(symbol_bound(met[locus]), most_table_counters);
@@ -82,10 +80,9 @@ ReadTallies WindowTally::finish()
             // The letters of the typed genotypes.
             std::uint64_t& met = letters_met_[static_cast<std::size_t>(locus) + 1];
             for (const std::uint32_t key : read.group.tallies[static_cast<std::size_t>(locus)].keys) {
-                char copies[4];
-                genotype_symbols(key, copies);
-                for (const char copy : copies)
-                    met |= symbol_bits.letter[static_cast<unsigned char>(copy)];
+                unsigned char copies[4];
+                std::memcpy(copies, &key, sizeof copies);
+                met |= letters_of_genotype(copies);
             }
         }
     });
