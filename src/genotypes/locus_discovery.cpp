@@ -175,6 +175,37 @@ void scan_in_slices(const DrawSource& source, VectorUnit unit, std::uint32_t sta
     found.join_scans(source.alleles, records);
 }
 
+// Loci of at most this many genotypes (one or two alleles) are drawn one
+// draw after another with the genotypes met as bits of one word: their few
+// draws (some 25 for two alleles) cost less than setting up a record and
+// a vector scan.
+constexpr int most_genotypes_drawn_plainly = 5;
+
+std::int64_t discover_plainly(const DrawSource& source, int count, RandomGenerator& generator,
+                              std::vector<std::uint32_t>& drawn)
+{
+    const unsigned char* const row_of = source.row_of;
+    std::uint32_t state = generator.state();
+    std::uint64_t met = 0;
+    int found = 0;
+    for (std::int64_t n = 0;; ++n) {
+        const std::uint32_t genotype = pack_drawn(row_of[lcg::output(four_steps.a[0] * state + four_steps.c[0])],
+                                                  row_of[lcg::output(four_steps.a[1] * state + four_steps.c[1])],
+                                                  row_of[lcg::output(four_steps.a[2] * state + four_steps.c[2])],
+                                                  row_of[lcg::output(four_steps.a[3] * state + four_steps.c[3])]);
+        state = four_steps.a[3] * state + four_steps.c[3];
+        const std::uint64_t bit = std::uint64_t{1} << FoundGenotypes::rank_of(genotype);
+        if ((met & bit) != 0)
+            continue;
+        met |= bit;
+        drawn.push_back(genotype);
+        if (++found == count) {
+            generator.set_state(state);
+            return n + 1;
+        }
+    }
+}
+
 }  // namespace
 
 std::int64_t discover_locus(const DrawSource& source, int count, RandomGenerator& generator,
@@ -183,6 +214,8 @@ std::int64_t discover_locus(const DrawSource& source, int count, RandomGenerator
     drawn.clear();
     if (count == 0)
         return 0;
+    if (count <= most_genotypes_drawn_plainly)
+        return discover_plainly(source, count, generator, drawn);
     found.reset(source.alleles, count);
     const std::uint32_t start = generator.state();
     std::vector<Discovery> discoveries;
