@@ -113,15 +113,17 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
         std::size_t locus;  // in the batch
         std::int64_t first;
         std::int64_t end;
-        std::size_t table;  // in large_tables, for a piece of a large locus
+        std::size_t large;  // in large, for a piece of a large locus; SIZE_MAX for a whole locus
+    };
+    struct LargeLocus {
+        std::size_t locus;  // in the batch
+        PossibleGenotypes table;
     };
     std::vector<Piece> pieces;
-    std::vector<PossibleGenotypes> large_tables;
-    std::vector<std::size_t> large_loci;
+    std::vector<LargeLocus> large;
     auto weigh_batch = [&] {
         pieces.clear();
-        large_tables.clear();
-        large_loci.clear();
+        large.clear();
         const std::int64_t piece = std::clamp<std::int64_t>(genotypes_in_batch / (4 * std::int64_t{machine.threads}),
                                                             smallest_piece, genotypes_per_piece);
         for (std::size_t k = 0; k < batch.size(); ++k) {
@@ -130,10 +132,9 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
                 pieces.push_back(Piece{k, 0, count, SIZE_MAX});
                 continue;
             }
-            large_tables.emplace_back(batch[k].count);
-            large_loci.push_back(k);
+            large.push_back(LargeLocus{k, PossibleGenotypes(batch[k].count)});
             for (std::int64_t first = 0; first < count; first += piece)
-                pieces.push_back(Piece{k, first, std::min(count, first + piece), large_tables.size() - 1});
+                pieces.push_back(Piece{k, first, std::min(count, first + piece), large.size() - 1});
         }
         for_each_chunk(machine.threads, static_cast<std::int64_t>(pieces.size()), 1,
                        [&](std::int64_t first, std::int64_t end) {
@@ -143,9 +144,9 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
                                const FoundLocus& found = batch[part.locus];
                                const auto from = static_cast<std::size_t>(part.first);
                                const auto to = static_cast<std::size_t>(part.end);
-                               if (part.table != SIZE_MAX) {
+                               if (part.large != SIZE_MAX) {
                                    weigh_genotypes(found.first_row, allele_table, alpha, found.drawn, scratch,
-                                                   large_tables[part.table], from, to);
+                                                   large[part.large].table, from, to);
                                    continue;
                                }
                                PossibleGenotypes possible(found.count);
@@ -153,12 +154,13 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
                                expected_class_stats(found.locus, possible, locus_stats, ce_class_freq, cd_class_freq);
                            }
                        });
-        for_each_chunk(machine.threads, static_cast<std::int64_t>(large_loci.size()), 1,
+        for_each_chunk(machine.threads, static_cast<std::int64_t>(large.size()), 1,
                        [&](std::int64_t first, std::int64_t end) {
-                           for (std::int64_t t = first; t < end; ++t)
-                               expected_class_stats(batch[large_loci[static_cast<std::size_t>(t)]].locus,
-                                                    large_tables[static_cast<std::size_t>(t)], locus_stats,
+                           for (std::int64_t t = first; t < end; ++t) {
+                               const LargeLocus& locus = large[static_cast<std::size_t>(t)];
+                               expected_class_stats(batch[locus.locus].locus, locus.table, locus_stats,
                                                     ce_class_freq, cd_class_freq);
+                           }
                        });
         batch.clear();
         genotypes_in_batch = 0;

@@ -131,8 +131,9 @@ GenotypeData GenotypeFile::read_tallied(bool with_names, int threads, TallyLimit
     std::int64_t header_line = 0;
     GenotypeData data = scan(with_names, threads, header_line);
     const std::int64_t matrix_bytes = std::int64_t{data.individual_count} * data.column_count;
-    bool outgrown = matrix_bytes < limits.least_matrix_bytes;
-    if (!outgrown) {
+    // A small matrix is read as read() reads it.
+    bool into_matrix = matrix_bytes < limits.least_matrix_bytes;
+    if (!into_matrix) {
         const int locus_count = data.locus_count();
         WindowTally tally(data.individual_count, locus_count, threads);
         const std::int64_t most_bytes = limits.most_counter_bytes > 0 ? limits.most_counter_bytes : matrix_bytes;
@@ -150,10 +151,10 @@ GenotypeData GenotypeFile::read_tallied(bool with_names, int threads, TallyLimit
             walk_genotype_file(fd_, shown_name_, &targets, with_names, nullptr, WalkShape{threads});
             data.tallies = tally.finish();
         } catch (const CountersOutgrown&) {
-            outgrown = true;
+            into_matrix = true;
         }
     }
-    if (outgrown)
+    if (into_matrix)
         fill_matrix(data, with_names, threads);
     close();
     data.warnings = header_warnings(data.names, data.column_count, shown_name_, header_line);

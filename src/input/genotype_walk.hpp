@@ -22,14 +22,15 @@
 // row 1 for the first individual not yet handed over, and take_window gets
 // the filled rows, complete and in file order, whenever the window has no
 // room for the lines of the next block and at the end (the window holds
-// about window_bytes, or the lines of one block if more).
+// about window_bytes, or the lines of one block if more; GenotypeFile's
+// TallyLimits gives the size a run uses).
 struct ReadTargets {
     CharMatrix* genotypes;
     LocusNames* names;
     int individual_count;
     int column_count;
     std::function<void(const CharMatrix& window, int rows)> take_window = nullptr;
-    std::size_t window_bytes = std::size_t{64} << 20;
+    std::size_t window_bytes = 0;
 };
 
 struct WalkCounts {

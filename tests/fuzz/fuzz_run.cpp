@@ -9,18 +9,17 @@
 // letters the matrix holds.
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "core/failure.hpp"
-#include "core/symbols.hpp"
 #include "fuzz_scratch.hpp"
 #include "input/genotype_file.hpp"
 #include "run/console.hpp"
 #include "run/run.hpp"
+#include "support/reference_tally.hpp"
 #include "support/report_shape.hpp"
 
 namespace {
@@ -122,25 +121,11 @@ void check_tallied_read(const std::string& path, std::uint32_t sum)
         return;
     }
     for (int locus = 1; locus <= matrix.locus_count(); ++locus) {
-        std::uint64_t letters = 0;
-        GenotypeTally expected;
-        std::map<std::uint32_t, std::size_t> index;
-        for (int i = 1; i <= matrix.individual_count; ++i) {
-            const char* copies = &matrix.genotypes[i][4 * locus - 3];
-            for (int copy = 0; copy < 4; ++copy)
-                letters |= symbol_bits.letter[static_cast<unsigned char>(copies[copy])];
-            if (copies[0] == unscored_copy)
-                continue;
-            const auto [at, added] = index.emplace(genotype_key(copies), expected.keys.size());
-            if (added) {
-                expected.keys.push_back(genotype_key(copies));
-                expected.counts.push_back(0);
-            }
-            ++expected.counts[at->second];
-        }
+        const GenotypeTally expected = reference_tally(matrix.genotypes, matrix.individual_count, locus);
         const GenotypeTally& got = tallied.tallies->group.of(locus);
         if (got.keys != expected.keys || got.counts != expected.counts ||
-            tallied.tallies->letters_met[static_cast<std::size_t>(locus)] != letters)
+            tallied.tallies->letters_met[static_cast<std::size_t>(locus)] !=
+                reference_letters(matrix.genotypes, matrix.individual_count, locus))
             fuzz::broken("the tallied read differs from the matrix's at locus", std::to_string(locus));
     }
 }

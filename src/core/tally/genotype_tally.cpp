@@ -50,8 +50,9 @@ TallyGroup tally_pass(const TallySource& source, PassPlan pass)
 {
     std::vector<LocusCounter> counters;
     counters.reserve(static_cast<std::size_t>(pass.last_locus - pass.first_locus + 1));
+    const std::int64_t most_table_counters = LocusCounter::table_counters_for(source.individual_count);
     for (int locus = pass.first_locus; locus <= pass.last_locus; ++locus)
-        counters.emplace_back((*source.symbol_bounds)[static_cast<std::size_t>(locus)], source.individual_count);
+        counters.emplace_back((*source.symbol_bounds)[static_cast<std::size_t>(locus)], most_table_counters);
     const CharMatrix& genotypes = *source.genotypes;
     for (int individual = 1; individual <= source.individual_count; ++individual) {
         const auto* copies =

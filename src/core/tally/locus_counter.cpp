@@ -4,11 +4,6 @@
 #include <cstring>
 #include <iterator>
 
-LocusCounter::LocusCounter(std::uint32_t symbol_bound, int individual_count)
-    : LocusCounter(symbol_bound, table_counters_for(individual_count))
-{
-}
-
 LocusCounter::LocusCounter(std::uint32_t symbol_bound, std::int64_t most_table_counters)
 {
     if (!counts_directly(symbol_bound, most_table_counters)) {
@@ -22,11 +17,6 @@ LocusCounter::LocusCounter(std::uint32_t symbol_bound, std::int64_t most_table_c
     // enter the list of genotypes.
     counters_.assign(untyped_counter_ + 1, 0);
     counters_[untyped_counter_] = 1;
-}
-
-bool LocusCounter::counts_directly(std::uint32_t symbol_bound, int individual_count)
-{
-    return counts_directly(symbol_bound, table_counters_for(individual_count));
 }
 
 bool LocusCounter::counts_directly(std::uint32_t symbol_bound, std::int64_t most_table_counters)
@@ -45,7 +35,7 @@ std::int64_t LocusCounter::most_bytes(std::uint32_t symbol_bound, int individual
     const std::int64_t combinations = s * s * s * s;
     const std::int64_t genotypes = std::min<std::int64_t>(combinations, individual_count);
     const std::int64_t fixed = static_cast<std::int64_t>(sizeof(LocusCounter));
-    if (counts_directly(symbol_bound, individual_count))
+    if (counts_directly(symbol_bound, table_counters_for(individual_count)))
         return fixed + 4 * (combinations + 1) + 16 * genotypes;
     return fixed + 48 * genotypes;
 }

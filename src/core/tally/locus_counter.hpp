@@ -20,16 +20,17 @@ public:
     // The most symbols counted directly: 22^4 counters, under 1 MiB.
     static constexpr std::uint32_t most_symbols_counted_directly = 22;
 
-    LocusCounter(std::uint32_t symbol_bound, int individual_count);
-    // The same with a table of at most most_table_counters counters.
+    // A locus that shows at most symbol_bound symbols counts directly when
+    // the table of every combination takes at most most_table_counters
+    // counters.
     LocusCounter(std::uint32_t symbol_bound, std::int64_t most_table_counters);
 
     // A table of every combination pays off while it is not much larger
     // than the individuals it counts; a file of few individuals and many
-    // loci would otherwise spend its time clearing tables.
-    static bool counts_directly(std::uint32_t symbol_bound, int individual_count);
-    static bool counts_directly(std::uint32_t symbol_bound, std::int64_t most_table_counters);
+    // loci would otherwise spend its time clearing tables. This is the
+    // largest table worth it for a pass over individual_count individuals.
     static std::int64_t table_counters_for(int individual_count) { return 4 * std::int64_t{individual_count}; }
+    static bool counts_directly(std::uint32_t symbol_bound, std::int64_t most_table_counters);
 
     // The most this tally can take, its finished list included, for a
     // locus of at most symbol_bound symbols and individual_count

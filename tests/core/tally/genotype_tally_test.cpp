@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "core/tally/tally_store.hpp"
 #include "core/tally/window_tally.hpp"
 #include "core/offset_containers.hpp"
+#include "support/reference_tally.hpp"
 
 namespace {
 
@@ -25,26 +25,7 @@ struct Matrix {
     CharMatrix m;
 };
 
-// The tally as its definition reads: individual by individual, one locus at
-// a time.
-GenotypeTally reference_tally(const Matrix& matrix, int locus)
-{
-    GenotypeTally tally;
-    std::map<std::uint32_t, std::size_t> row_of;
-    for (int i = 1; i <= matrix.n; ++i) {
-        const char* copies = &matrix.m[i][4 * locus - 3];
-        if (copies[0] == '.')
-            continue;
-        const std::uint32_t key = genotype_key(copies);
-        const auto [at, is_new] = row_of.emplace(key, tally.keys.size());
-        if (is_new) {
-            tally.keys.push_back(key);
-            tally.counts.push_back(0);
-        }
-        ++tally.counts[at->second];
-    }
-    return tally;
-}
+GenotypeTally reference_tally(const Matrix& matrix, int locus) { return reference_tally(matrix.m, matrix.n, locus); }
 
 // Every locus's tally in locus order, as tally_loci hands them over, with
 // the symbol bounds given (by default, what each locus shows).
@@ -183,13 +164,8 @@ TEST(WindowTally, EveryWindowingMatchesTheReference)
     // individual, long after the first windows.
     std::memcpy(&matrix.m[15000][1], ".Zz.", 4);
     std::vector<std::uint64_t> letters(static_cast<std::size_t>(locus_count) + 1, 0);
-    for (int i = 1; i <= matrix.n; ++i)
-        for (int column = 1; column <= 4 * locus_count; ++column) {
-            const char c = matrix.m[i][column];
-            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
-                letters[static_cast<std::size_t>((column + 3) / 4)] |=
-                    std::uint64_t{1} << (c <= 'Z' ? c - 'A' : c - 'a' + 26);
-        }
+    for (int locus = 1; locus <= locus_count; ++locus)
+        letters[static_cast<std::size_t>(locus)] = reference_letters(matrix.m, matrix.n, locus);
     for (const int window_rows : {1, 777, 5000, matrix.n})
         for (const int threads : {1, 4}) {
             SCOPED_TRACE("windows of " + std::to_string(window_rows) + " rows, " + std::to_string(threads) +
