@@ -53,6 +53,14 @@ GenotypeTally LocusCounter::finish()
     return tally;
 }
 
+void LocusCounter::enter(std::uint32_t key, std::int32_t count)
+{
+    if (direct_)
+        switch_to_hash();
+    hashed_.enter(key, count);
+    keys_.push_back(key);
+}
+
 std::int32_t LocusCounter::count_of(std::uint32_t key) const
 {
     if (!direct_)

@@ -59,6 +59,11 @@ public:
         }
     }
 
+    // Enters a genotype not counted yet with the count it already has, as
+    // the next in order of first appearance (for a locus whose counting
+    // moves here from elsewhere).
+    void enter(std::uint32_t key, std::int32_t count);
+
     GenotypeTally finish();
 
     // The bytes its tables and list take now.

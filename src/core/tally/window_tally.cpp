@@ -11,54 +11,79 @@ namespace {
 
 // Loci a thread counts at once: their counters (a few hundred bytes each)
 // stay in the cache next to its core while every row of the window goes by.
-constexpr std::int64_t loci_per_chunk = 512;
+// (64 to 512 are within the noise of one another on a panel of biallelic
+// markers.)
+constexpr std::int64_t loci_per_chunk = 256;
 
 // '.' and the letters already met.
 std::uint32_t symbol_bound(std::uint64_t letters) { return static_cast<std::uint32_t>(std::popcount(letters)) + 1; }
 
 }  // namespace
 
-WindowTally::WindowTally(int individual_count, int locus_count, int threads)
-    : individual_count_(individual_count), locus_count_(locus_count), threads_(usable_threads(threads)),
+WindowTally::WindowTally(int individual_count, int locus_count, int threads, VectorUnit widest)
+    : individual_count_(individual_count), locus_count_(locus_count), threads_(usable_threads(threads)), widest_(widest),
+      few_(static_cast<std::size_t>((locus_count + loci_per_chunk - 1) / loci_per_chunk)),
       counters_(static_cast<std::size_t>(locus_count) + 1), letters_met_(static_cast<std::size_t>(locus_count) + 1, 0)
 {
 }
 
 void WindowTally::add(const CharMatrix& window, int rows)
 {
-    // A table at most half the locus's share of the matrix (4 bytes an
-    // individual), since the counters of all loci are held at once.
-    const std::int64_t most_table_counters = std::max<std::int64_t>(1, individual_count_ / 2);
     for_each_chunk(threads_, locus_count_, loci_per_chunk, [&](std::int64_t first, std::int64_t end) {
         // Locus k's copies are columns 4k - 3 .. 4k of every row. The first
         // window's letters size the counters; after it, the letters of the
         // typed genotypes are read off the tallies at the end, and only an
         // untyped individual's letters (which no tally lists) are met here.
+        std::optional<FewSymbolLoci>& few = few_[static_cast<std::size_t>(first / loci_per_chunk)];
         std::uint64_t* met = letters_met_.data() + 1;
-        if (!counters_[static_cast<std::size_t>(first) + 1]) {
-            for (int row = 1; row <= rows; ++row) {
-                const auto* copies = reinterpret_cast<const unsigned char*>(window[row].data());
-                for (std::int64_t locus = first; locus < end; ++locus)
-                    met[locus] |= letters_of_genotype(copies + 4 * locus);
-            }
-            for (std::int64_t locus = first; locus < end; ++locus)
-                counters_[static_cast<std::size_t>(locus) + 1].emplace(symbol_bound(met[locus]), most_table_counters);
-        }
+        if (!few)
+            make_counters(window, rows, first, end, few);
+        std::vector<int> left;
         for (int row = 1; row <= rows; ++row) {
-            const auto* copies = reinterpret_cast<const unsigned char*>(window[row].data());
-            for (std::int64_t locus = first; locus < end; ++locus) {
-                const unsigned char* c = copies + 4 * locus;
+            const auto* copies = reinterpret_cast<const unsigned char*>(window[row].data()) + 4 * first;
+            left.clear();
+            few->add_row(copies, left);
+            for (const int k : left) {
+                const unsigned char* c = copies + 4 * k;
+                std::optional<LocusCounter>& counter = counters_[static_cast<std::size_t>(first + k) + 1];
+                if (!counter) {
+                    met[first + k] |= few->letters_met(k);
+                    counter.emplace(few->take_over(k, most_table_counters()));
+                }
                 if (c[0] == unscored_copy)
-                    met[locus] |= symbol_bits.letter[c[1]] | symbol_bits.letter[c[2]] | symbol_bits.letter[c[3]];
-                counters_[static_cast<std::size_t>(locus) + 1]->add(c);
+                    met[first + k] |= symbol_bits.letter[c[1]] | symbol_bits.letter[c[2]] | symbol_bits.letter[c[3]];
+                counter->add(c);
             }
         }
     });
 }
 
+void WindowTally::make_counters(const CharMatrix& window, int rows, std::int64_t first, std::int64_t end,
+                                std::optional<FewSymbolLoci>& few)
+{
+    std::uint64_t* met = letters_met_.data() + 1;
+    for (int row = 1; row <= rows; ++row) {
+        const auto* copies = reinterpret_cast<const unsigned char*>(window[row].data());
+        for (std::int64_t locus = first; locus < end; ++locus)
+            met[locus] |= letters_of_genotype(copies + 4 * locus);
+    }
+    std::vector<std::uint32_t> bounds;
+    for (std::int64_t locus = first; locus < end; ++locus)
+        bounds.push_back(symbol_bound(met[locus]));
+    few.emplace(bounds.data(), static_cast<int>(end - first), most_table_counters(), widest_);
+    // The loci it leaves out have a LocusCounter from the start.
+    for (std::int64_t locus = first; locus < end; ++locus)
+        if (!few->counts(static_cast<int>(locus - first)))
+            counters_[static_cast<std::size_t>(locus) + 1].emplace(bounds[static_cast<std::size_t>(locus - first)],
+                                                                   most_table_counters());
+}
+
 std::int64_t WindowTally::bytes() const
 {
     std::int64_t total = 0;
+    for (const std::optional<FewSymbolLoci>& few : few_)
+        if (few)
+            total += few->bytes();
     for (const std::optional<LocusCounter>& counter : counters_)
         if (counter)
             total += static_cast<std::int64_t>(sizeof(LocusCounter)) + counter->bytes();
@@ -74,8 +99,14 @@ ReadTallies WindowTally::finish()
     for_each_chunk(threads_, locus_count_, loci_per_chunk, [&](std::int64_t first, std::int64_t end) {
         for (std::int64_t locus = first; locus < end; ++locus) {
             std::optional<LocusCounter>& counter = counters_[static_cast<std::size_t>(locus) + 1];
+            std::optional<FewSymbolLoci>& few = few_[static_cast<std::size_t>(locus / loci_per_chunk)];
+            const int k = static_cast<int>(locus % loci_per_chunk);
             if (counter)
                 read.group.tallies[static_cast<std::size_t>(locus)] = counter->finish();
+            else if (few) {
+                read.group.tallies[static_cast<std::size_t>(locus)] = few->finish(k);
+                letters_met_[static_cast<std::size_t>(locus) + 1] |= few->letters_met(k);
+            }
             counter.reset();
             // The letters of the typed genotypes.
             std::uint64_t& met = letters_met_[static_cast<std::size_t>(locus) + 1];
@@ -85,8 +116,10 @@ ReadTallies WindowTally::finish()
                 met |= letters_of_genotype(copies);
             }
         }
+        few_[static_cast<std::size_t>(first / loci_per_chunk)].reset();
     });
     read.letters_met = std::move(letters_met_);
     counters_ = {};
+    few_ = {};
     return read;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "core/offset_containers.hpp"
+#include "core/tally/few_symbol_loci.hpp"
 #include "core/tally/locus_counter.hpp"
 #include "core/tally/read_tallies.hpp"
 
@@ -17,10 +19,11 @@
 // locus to a hash), and one known in advance would need the whole file.
 // Since every locus keeps its counter for the whole file, a counter counts
 // directly only where its table is small beside the locus's share of the
-// matrix.
+// matrix. The loci of few symbols (FewSymbolLoci) are counted apart.
 class WindowTally {
 public:
-    WindowTally(int individual_count, int locus_count, int threads);
+    // Vector code no wider than `widest` (tests run the narrower code too).
+    WindowTally(int individual_count, int locus_count, int threads, VectorUnit widest = widest_vector_unit());
 
     // Counts rows 1 .. rows of window, the next individuals of the file.
     void add(const CharMatrix& window, int rows);
@@ -32,9 +35,19 @@ public:
     std::int64_t bytes() const;
 
 private:
+    // A table at most half the locus's share of the matrix (4 bytes an
+    // individual), since the counters of all loci are held at once.
+    std::int64_t most_table_counters() const { return std::max<std::int64_t>(1, individual_count_ / 2); }
+    void make_counters(const CharMatrix& window, int rows, std::int64_t first, std::int64_t end,
+                       std::optional<FewSymbolLoci>& few);
+
     int individual_count_;
     int locus_count_;
     int threads_;
-    std::vector<std::optional<LocusCounter>> counters_;  // entry k for locus k
+    VectorUnit widest_;
+    // The loci of a chunk of loci_per_chunk that show few symbols; made
+    // from the first window.
+    std::vector<std::optional<FewSymbolLoci>> few_;
+    std::vector<std::optional<LocusCounter>> counters_;  // entry k for locus k, any other
     std::vector<std::uint64_t> letters_met_;
 };

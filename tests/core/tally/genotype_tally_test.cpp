@@ -15,6 +15,7 @@
 #include "core/tally/tally_store.hpp"
 #include "core/tally/window_tally.hpp"
 #include "core/offset_containers.hpp"
+#include "core/vector_unit.hpp"
 #include "support/reference_tally.hpp"
 
 namespace {
@@ -151,11 +152,49 @@ TEST(GenotypeTally, EveryWayOfCountingMatchesTheReference)
     }
 }
 
+// The tally of the matrix's rows as a file's reading hands them over,
+// window_rows at a time.
+ReadTallies tally_in_windows(const Matrix& matrix, int locus_count, int window_rows, int threads, VectorUnit widest)
+{
+    WindowTally tally(matrix.n, locus_count, threads, widest);
+    CharMatrix window = cmatrix(1, window_rows, 1, 4 * locus_count);
+    for (int first = 1; first <= matrix.n; first += window_rows) {
+        const int rows = std::min(window_rows, matrix.n - first + 1);
+        for (int row = 1; row <= rows; ++row)
+            std::memcpy(window[row].data(), matrix.m[first + row - 1].data(), static_cast<std::size_t>(4 * locus_count));
+        tally.add(window, rows);
+    }
+    EXPECT_GT(tally.bytes(), 0);
+    return tally.finish();
+}
+
+void expect_reference_tallies(const ReadTallies& read, const Matrix& matrix, int locus_count)
+{
+    std::vector<std::uint64_t> letters(static_cast<std::size_t>(locus_count) + 1, 0);
+    for (int locus = 1; locus <= locus_count; ++locus)
+        letters[static_cast<std::size_t>(locus)] = reference_letters(matrix.m, matrix.n, locus);
+    EXPECT_EQ(read.letters_met, letters);
+    ASSERT_EQ(read.group.first_locus, 1);
+    ASSERT_EQ(read.group.last_locus, locus_count);
+    for (int locus = 1; locus <= locus_count; ++locus) {
+        SCOPED_TRACE("locus " + std::to_string(locus));
+        const GenotypeTally expected = reference_tally(matrix, locus);
+        EXPECT_EQ(read.group.of(locus).keys, expected.keys);
+        EXPECT_EQ(read.group.of(locus).counts, expected.counts);
+    }
+}
+
+std::string shape_of(int window_rows, int threads, VectorUnit widest)
+{
+    return "windows of " + std::to_string(window_rows) + " rows, " + std::to_string(threads) + " threads, " +
+           (widest == VectorUnit::basic ? "no vector unit" : "the widest vector unit");
+}
+
 // The tally made as a file is read, a window of rows at a time: the same
 // tallies as the reference, and the letters met among all individuals
-// (typed or not, however late), whatever the windows and the threads; the
-// counters are sized from the first window's letters, which later windows
-// outgrow.
+// (typed or not, however late), whatever the windows, the threads and the
+// vector unit; the counters are sized from the first window's letters,
+// which later windows outgrow.
 TEST(WindowTally, EveryWindowingMatchesTheReference)
 {
     Matrix matrix = mixed_matrix();
@@ -163,34 +202,59 @@ TEST(WindowTally, EveryWindowingMatchesTheReference)
     // Two letters of locus 1 (elsewhere all A) only in an untyped
     // individual, long after the first windows.
     std::memcpy(&matrix.m[15000][1], ".Zz.", 4);
-    std::vector<std::uint64_t> letters(static_cast<std::size_t>(locus_count) + 1, 0);
-    for (int locus = 1; locus <= locus_count; ++locus)
-        letters[static_cast<std::size_t>(locus)] = reference_letters(matrix.m, matrix.n, locus);
     for (const int window_rows : {1, 777, 5000, matrix.n})
-        for (const int threads : {1, 4}) {
-            SCOPED_TRACE("windows of " + std::to_string(window_rows) + " rows, " + std::to_string(threads) +
-                         " threads");
-            WindowTally tally(matrix.n, locus_count, threads);
-            CharMatrix window = cmatrix(1, window_rows, 1, 4 * locus_count);
-            for (int first = 1; first <= matrix.n; first += window_rows) {
-                const int rows = std::min(window_rows, matrix.n - first + 1);
-                for (int row = 1; row <= rows; ++row)
-                    std::memcpy(window[row].data(), matrix.m[first + row - 1].data(),
-                                static_cast<std::size_t>(4 * locus_count));
-                tally.add(window, rows);
+        for (const int threads : {1, 4})
+            for (const VectorUnit widest : {VectorUnit::basic, VectorUnit::avx512}) {
+                SCOPED_TRACE(shape_of(window_rows, threads, widest));
+                expect_reference_tallies(tally_in_windows(matrix, locus_count, window_rows, threads, widest),
+                                         matrix, locus_count);
             }
-            EXPECT_GT(tally.bytes(), 0);
-            const ReadTallies read = tally.finish();
-            EXPECT_EQ(read.letters_met, letters);
-            ASSERT_EQ(read.group.first_locus, 1);
-            ASSERT_EQ(read.group.last_locus, locus_count);
-            for (int locus = 1; locus <= locus_count; ++locus) {
-                SCOPED_TRACE("locus " + std::to_string(locus));
-                const GenotypeTally expected = reference_tally(matrix, locus);
-                EXPECT_EQ(read.group.of(locus).keys, expected.keys);
-                EXPECT_EQ(read.group.of(locus).counts, expected.counts);
+}
+
+// A panel of markers of one to three letters, counted several loci at a
+// time where the processor can: loci whose first windows show fewer
+// letters than later ones (a third letter, a fifth symbol), letters only
+// in an untyped individual, bytes that are no symbol (one of them 0), and
+// runs of loci that fill no whole group, on either side of the chunks the
+// threads take.
+TEST(WindowTally, LociOfFewSymbolsMatchTheReference)
+{
+    const int locus_count = 600;
+    Matrix matrix(3000, 4 * locus_count);
+    std::uint64_t state = 99;
+    auto next = [&state](std::uint64_t range) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return (state >> 33) % range;
+    };
+    const std::string pairs = "ABCTGAab";
+    for (int i = 1; i <= matrix.n; ++i)
+        for (int locus = 1; locus <= locus_count; ++locus) {
+            const std::size_t pair = 2 * static_cast<std::size_t>(locus % 4);
+            const std::uint64_t share = 1 + static_cast<std::uint64_t>(locus % 7);  // in 8; 8 a single letter
+            for (int copy = 0; copy < 4; ++copy) {
+                char symbol = pairs[pair + (next(8) < share ? 1 : 0)];
+                if (locus % 11 == 0 && i > 1500 && next(40) == 0)
+                    symbol = 'Q';  // a third letter, late
+                if (locus % 13 == 0 && i > 2500 && next(10) == 0)
+                    symbol = "xyz"[next(3)];  // past four symbols
+                if (copy > 0 && next(60) == 0)
+                    symbol = '.';
+                matrix.m[i][4 * locus - 3 + copy] = symbol;
             }
+            if (next(30) == 0)
+                matrix.m[i][4 * locus - 3] = '.';
         }
+    std::memcpy(&matrix.m[2200][4 * 3 - 3], ".Zz.", 4);
+    std::memcpy(&matrix.m[1800][4 * 17 - 3], "A?AA", 4);
+    std::memcpy(&matrix.m[2800][4 * 300 - 3], "AA", 2);
+    matrix.m[2800][4 * 300 - 1] = '\0';
+    for (const int window_rows : {1, 1000, matrix.n})
+        for (const int threads : {1, 3})
+            for (const VectorUnit widest : {VectorUnit::basic, VectorUnit::avx512}) {
+                SCOPED_TRACE(shape_of(window_rows, threads, widest));
+                expect_reference_tallies(tally_in_windows(matrix, locus_count, window_rows, threads, widest),
+                                         matrix, locus_count);
+            }
 }
 
 }  // namespace

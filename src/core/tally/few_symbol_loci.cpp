@@ -1,0 +1,124 @@
+#include "core/tally/few_symbol_loci.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+FewSymbolLoci::FewSymbolLoci(const std::uint32_t* bounds, int count, std::int64_t most_table_counters,
+                             VectorUnit widest)
+    : loci_(static_cast<std::size_t>(count)), keys_(static_cast<std::size_t>(count)), wide_(widest >= VectorUnit::avx2)
+{
+    if (wide_) {
+        for (std::vector<std::uint32_t>& plane : symbol_planes_)
+            plane.assign(loci_.size(), 0);
+        counted_plane_.assign(loci_.size(), 0);
+        multiplier_plane_.assign(loci_.size(), 0);
+        first_counter_plane_.assign(loci_.size(), 0);
+    }
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < loci_.size(); ++k) {
+        Locus& locus = loci_[k];
+        std::fill(std::begin(locus.number), std::end(locus.number), unnumbered);
+        // A bound of 1 (no letter met yet) still leaves room for one.
+        const std::uint32_t side = std::max<std::uint32_t>(bounds[k], 2);
+        if (side > most_symbols || !LocusCounter::counts_directly(side, most_table_counters))
+            continue;
+        locus.counted_here = true;
+        locus.side = static_cast<unsigned char>(side);
+        locus.number[0] = 0;
+        locus.symbols = 1;
+        locus.first_counter = static_cast<std::uint32_t>(total);
+        total += std::size_t{side} * side * side * side;
+        if (wide_) {
+            counted_plane_[k] = ~std::uint32_t{0};
+            multiplier_plane_[k] = 1 | side << 8 | side * side << 16 | side * side * side << 24;
+            first_counter_plane_[k] = locus.first_counter;
+        }
+    }
+    counters_.assign(total, 0);
+    for (const Locus& locus : loci_)
+        if (locus.counted_here)
+            std::fill_n(counters_.begin() + locus.first_counter, std::size_t{locus.side} * locus.side * locus.side, 1);
+}
+
+bool FewSymbolLoci::add_new_symbols(int k, const unsigned char* copies)
+{
+    Locus& locus = loci_[static_cast<std::size_t>(k)];
+    for (int copy = 0; copy < 4; ++copy) {
+        const unsigned char code = symbol_code[copies[copy]];
+        if (locus.number[code] != unnumbered)
+            continue;
+        if (code == symbol_codes - 1 || locus.symbols == locus.side) {
+            stop_counting(k);  // left to a LocusCounter from here on
+            return false;
+        }
+        if (wide_)
+            symbol_planes_[locus.symbols - 1][static_cast<std::size_t>(k)] = copies[copy] * 0x01010101u;
+        locus.number[code] = locus.symbols++;
+    }
+    return add(k, copies);
+}
+
+void FewSymbolLoci::stop_counting(int k)
+{
+    loci_[static_cast<std::size_t>(k)].counted_here = false;
+    if (wide_)
+        counted_plane_[static_cast<std::size_t>(k)] = 0;
+}
+
+std::size_t FewSymbolLoci::counter_of(const Locus& locus, std::uint32_t key) const
+{
+    unsigned char copies[4];
+    std::memcpy(copies, &key, sizeof copies);
+    std::size_t counter = 0;
+    for (const unsigned char copy : copies)
+        counter = counter * locus.side + locus.number[symbol_code[copy]];
+    return locus.first_counter + counter;
+}
+
+LocusCounter FewSymbolLoci::take_over(int k, std::int64_t most_table_counters)
+{
+    // The locus has shown more symbols than its bound: a hash counts it from
+    // here on, starting from the genotypes counted so far, in their order.
+    LocusCounter counter(LocusCounter::most_symbols_counted_directly + 1, most_table_counters);
+    const Locus& locus = loci_[static_cast<std::size_t>(k)];
+    std::vector<std::uint32_t>& keys = keys_[static_cast<std::size_t>(k)];
+    for (const std::uint32_t key : keys)
+        counter.enter(key, counters_[counter_of(locus, key)]);
+    keys = {};
+    return counter;
+}
+
+GenotypeTally FewSymbolLoci::finish(int k)
+{
+    const Locus& locus = loci_[static_cast<std::size_t>(k)];
+    GenotypeTally tally;
+    tally.keys = std::move(keys_[static_cast<std::size_t>(k)]);
+    tally.counts.reserve(tally.keys.size());
+    for (const std::uint32_t key : tally.keys)
+        tally.counts.push_back(counters_[counter_of(locus, key)]);
+    return tally;
+}
+
+std::uint64_t FewSymbolLoci::letters_met(int k) const
+{
+    // Every symbol met at the locus, in any copy of any individual, was
+    // given a number.
+    const Locus& locus = loci_[static_cast<std::size_t>(k)];
+    std::uint64_t letters = 0;
+    for (int n = 0; n < letter_count; ++n)
+        if (locus.number[n + 1] != unnumbered)
+            letters |= symbol_bits.letter[letter_of_number(n)];
+    return letters;
+}
+
+std::int64_t FewSymbolLoci::bytes() const
+{
+    std::int64_t total = static_cast<std::int64_t>(loci_.capacity() * sizeof(Locus) +
+                                                   counters_.capacity() * sizeof(std::int32_t) +
+                                                   keys_.capacity() * sizeof(std::vector<std::uint32_t>) +
+                                                   6 * counted_plane_.capacity() * sizeof(std::uint32_t));
+    for (const std::vector<std::uint32_t>& keys : keys_)
+        total += static_cast<std::int64_t>(keys.capacity() * sizeof(std::uint32_t));
+    return total;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/symbols.hpp"
+#include "core/vector_unit.hpp"
+#include "core/tally/genotype_tally.hpp"
+#include "core/tally/locus_counter.hpp"
+
+// The counters of a run of neighbouring loci while a file is read window
+// by window, for the loci that show at most four symbols ('.' and up to
+// three letters: every biallelic marker of a SNP panel). A panel's
+// individuals go by one row at a time, each row touching every locus, so
+// what decides the speed is how little of each locus's state a row must
+// reach: here a locus is one cache line (its symbols' numbers and where its
+// counters start), and the counters of all the run's loci lie back to back
+// in one block. A locus with more symbols, or one that meets a symbol past
+// its bound later, is left to a LocusCounter (take_over), whose tally is
+// the same. Where the processor has AVX2, a row is counted eight loci at
+// a time: their symbols numbered by comparisons and their counters found by
+// one multiplication, the same counters the locus-by-locus count finds.
+class FewSymbolLoci {
+public:
+    // The most symbols a locus counted here may show: 4^4 counters.
+    static constexpr std::uint32_t most_symbols = 4;
+
+    // The loci of bounds[0 .. count - 1] (each its letters and '.'); those
+    // within most_symbols whose table LocusCounter would make too count
+    // here.
+    FewSymbolLoci(const std::uint32_t* bounds, int count, std::int64_t most_table_counters,
+                  VectorUnit widest = widest_vector_unit());
+
+    // Counts one individual at every locus of the run, copies pointing at
+    // the first locus's four; the loci it does not count (add is false)
+    // are added to `left`, in order.
+    void add_row(const unsigned char* copies, std::vector<int>& left)
+    {
+        int k = wide_ ? add_row_avx2(copies, left) : 0;
+        for (const int count = static_cast<int>(loci_.size()); k < count; ++k)
+            if (!add(k, copies + 4 * k))
+                left.push_back(k);
+    }
+
+    bool counts(int k) const { return loci_[static_cast<std::size_t>(k)].counted_here; }
+
+    // Counts one individual at locus k of the run, typed or not; false when
+    // the locus is not counted here (or no longer: take_over it first).
+    bool add(int k, const unsigned char* copies)
+    {
+        Locus& locus = loci_[static_cast<std::size_t>(k)];
+        if (!locus.counted_here)
+            return false;
+        const unsigned n0 = locus.number[symbol_code[copies[0]]], n1 = locus.number[symbol_code[copies[1]]],
+                       n2 = locus.number[symbol_code[copies[2]]], n3 = locus.number[symbol_code[copies[3]]];
+        if (((n0 | n1 | n2 | n3) & unnumbered) != 0)
+            return add_new_symbols(k, copies);
+        // '.' is always number 0, so an untyped individual (copy 1 '.')
+        // lands in the first side^3 counters, which no typed genotype uses
+        // and which start at 1 so that it enters no list.
+        const unsigned side = locus.side;
+        const std::size_t counter = locus.first_counter + ((n0 * side + n1) * side + n2) * side + n3;
+        if (counters_[counter]++ == 0)
+            keys_[static_cast<std::size_t>(k)].push_back(genotype_key(reinterpret_cast<const char*>(copies)));
+        return true;
+    }
+
+    // A LocusCounter holding what locus k counted here, which counts it
+    // from now on; the locus is then no longer counted here.
+    LocusCounter take_over(int k, std::int64_t most_table_counters);
+
+    // The tally of locus k (counted here to the end), and the letters met
+    // at it, typed or not.
+    GenotypeTally finish(int k);
+    std::uint64_t letters_met(int k) const;
+
+    std::int64_t bytes() const;
+
+private:
+    // A symbol's code: '.' 0, the letters 1 to 52, any other byte 53.
+    static constexpr int symbol_codes = letter_count + 2;
+    static constexpr std::array<unsigned char, 256> symbol_code = [] {
+        std::array<unsigned char, 256> code{};
+        for (int b = 0; b < 256; ++b) {
+            const auto byte = static_cast<unsigned char>(b);
+            code[static_cast<std::size_t>(b)] =
+                byte == unscored_copy ? 0
+                : is_allele_letter(byte) ? static_cast<unsigned char>(letter_number(byte) + 1)
+                                         : static_cast<unsigned char>(symbol_codes - 1);
+        }
+        return code;
+    }();
+    // The number of a symbol not met yet at the locus (and of any byte
+    // that is no symbol): its high bit marks it.
+    static constexpr unsigned char unnumbered = 0x80;
+
+    struct alignas(64) Locus {
+        unsigned char number[symbol_codes];  // by symbol code
+        bool counted_here = false;
+        unsigned char side = 0;     // the symbols its table has room for
+        unsigned char symbols = 0;  // numbered so far, '.' included
+        std::uint32_t first_counter = 0;
+    };
+
+    std::size_t counter_of(const Locus& locus, std::uint32_t key) const;
+    bool add_new_symbols(int k, const unsigned char* copies);
+    void stop_counting(int k);
+    // The loci from the first in groups of eight; how many it took.
+    int add_row_avx2(const unsigned char* copies, std::vector<int>& left);
+
+    std::vector<Locus> loci_;
+    std::vector<std::int32_t> counters_;
+    // Locus k's typed genotypes in order of first appearance.
+    std::vector<std::vector<std::uint32_t>> keys_;
+
+    // What the counting of eight loci at a time reads, four bytes a locus:
+    // the symbols numbered 1 to 3 (each repeated in all four bytes; 0 for
+    // a number not given yet), all ones while the locus is counted here,
+    // the multiplier that turns its four numbers (as the bytes of a word,
+    // copy 1 lowest) into their counter in the word's top byte, and its
+    // first counter.
+    bool wide_ = false;
+    std::vector<std::uint32_t> symbol_planes_[3];
+    std::vector<std::uint32_t> counted_plane_;
+    std::vector<std::uint32_t> multiplier_plane_;
+    std::vector<std::uint32_t> first_counter_plane_;
+};
