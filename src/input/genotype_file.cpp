@@ -1,7 +1,10 @@
 #include "input/genotype_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,35 +131,50 @@ struct CountersOutgrown {};
 
 GenotypeData GenotypeFile::read_tallied(bool with_names, int threads, TallyLimits limits)
 {
-    std::int64_t header_line = 0;
-    GenotypeData data = scan(with_names, threads, header_line);
-    const std::int64_t matrix_bytes = std::int64_t{data.individual_count} * data.column_count;
-    // A small matrix is read as read() reads it.
-    bool into_matrix = matrix_bytes < limits.least_matrix_bytes;
-    if (!into_matrix) {
-        const int locus_count = data.locus_count();
-        WindowTally tally(data.individual_count, locus_count, threads);
-        const std::int64_t most_bytes = limits.most_counter_bytes > 0 ? limits.most_counter_bytes : matrix_bytes;
-        CharMatrix window;
-        data.names.assign(1, std::string());
-        ReadTargets targets{&window, &data.names, data.individual_count, data.column_count};
-        targets.window_bytes = limits.window_bytes;
-        targets.take_window = [&](const CharMatrix& rows, int count) {
-            tally.add(rows, count);
-            if (tally.bytes() > most_bytes)
-                throw CountersOutgrown{};
-        };
-        rewind();
-        try {
-            walk_genotype_file(fd_, shown_name_, &targets, with_names, nullptr, WalkShape{threads});
-            data.tallies = tally.finish();
-        } catch (const CountersOutgrown&) {
-            into_matrix = true;
+    inspect_encoding();
+    // The matrix holds no more symbols than the file has bytes: a small
+    // file is read as read() reads it.
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || info.st_size - start_ < limits.least_matrix_bytes)
+        return read(with_names, threads);
+    const std::int64_t file_bytes = info.st_size - start_;
+
+    // One pass, tallying the windows as they fill. The counters are sized
+    // for the individuals the first window's lines suggest the file holds
+    // (which only decides how a locus is counted, never what).
+    GenotypeData data;
+    data.names.assign(1, std::string());
+    CharMatrix window;
+    ReadTargets targets{&window, &data.names, 0, 0};
+    targets.window_bytes = limits.window_bytes;
+    targets.single_pass = true;
+    std::optional<WindowTally> tally;
+    std::int64_t most_bytes = 0;
+    targets.take_window = [&](const CharMatrix& rows, int count) {
+        if (!tally) {
+            const std::int64_t expected = std::clamp<std::int64_t>(
+                count * file_bytes / std::max<std::int64_t>(targets.window_end, 1), count, INT_MAX);
+            tally.emplace(static_cast<int>(expected), targets.column_count / 4, threads);
+            most_bytes = limits.most_counter_bytes > 0 ? limits.most_counter_bytes : expected * targets.column_count;
         }
+        tally->add(rows, count);
+        if (tally->bytes() > most_bytes)
+            throw CountersOutgrown{};
+    };
+    rewind();
+    WalkCounts counts;
+    try {
+        counts = walk_genotype_file(fd_, shown_name_, &targets, with_names, &data.individual_names, WalkShape{threads});
+    } catch (const CountersOutgrown&) {
+        // Nearly every individual a genotype of its own: the matrix is
+        // the smaller after all.
+        tally.reset();
+        return read(with_names, threads);
     }
-    if (into_matrix)
-        fill_matrix(data, with_names, threads);
+    data.individual_count = counts.individual_count;
+    data.column_count = counts.column_count;
+    data.tallies = tally->finish();
     close();
-    data.warnings = header_warnings(data.names, data.column_count, shown_name_, header_line);
+    data.warnings = header_warnings(data.names, data.column_count, shown_name_, counts.header_line);
     return data;
 }

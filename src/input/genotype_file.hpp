@@ -17,7 +17,8 @@
 //
 // It is read twice: a scanning pass that checks and counts it before any
 // table exists, and a reading pass that loads it into the tables the counts
-// size. A file that cannot be opened or read, or breaks the format, ends
+// size (a run that only counts reads a large file once, tallying it as it
+// goes). A file that cannot be opened or read, or breaks the format, ends
 // the run with a Failure naming the file, the line and the problem.
 // When a tallied read (GenotypeFile::read_tallied) tallies as it reads, and
 // the size of its windows.
@@ -29,7 +30,8 @@ struct TallyLimits {
 
 class GenotypeFile {
 public:
-    // Opens the file; only a regular file will do, since it is read twice.
+    // Opens the file; only a regular file will do, since it may be read
+    // twice.
     explicit GenotypeFile(std::string name) : GenotypeFile(name, name) {}
     // The file at path, named name in messages and in the report ("-" for
     // a copy of standard input).
@@ -48,15 +50,16 @@ public:
     // The lines are swept on up to `threads` threads.
     GenotypeData read(bool with_names = false, int threads = 1);
 
-    // The same for a run that only counts: where the matrix would take at
-    // least limits.least_matrix_bytes, the reading pass tallies every locus
-    // as the individuals go by, in windows of rows, and fills
-    // GenotypeData::tallies instead of the matrix, which stays empty (a
-    // smaller matrix is read as read() reads it). The outcome is what the
-    // census and the tallies would make of the matrix, messages included. A
-    // file whose counters would outgrow limits.most_counter_bytes (by
-    // default the matrix's size: nearly every individual a genotype of its
-    // own at most loci) is read into the matrix after all.
+    // The same for a run that only counts: a file of at least
+    // limits.least_matrix_bytes (the most its matrix can take) is read in
+    // one pass that tallies every locus as the individuals go by, in
+    // windows of rows, and fills GenotypeData::tallies instead of the
+    // matrix, which stays empty (a smaller file is read as read() reads
+    // it). The outcome is what the census and the tallies would make of the
+    // matrix, messages included. A file whose counters would outgrow
+    // limits.most_counter_bytes (by default the matrix's size: nearly every
+    // individual a genotype of its own at most loci) is read into the
+    // matrix after all.
     GenotypeData read_tallied(bool with_names = false, int threads = 1, TallyLimits limits = {});
 
 private:

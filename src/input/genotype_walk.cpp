@@ -172,7 +172,8 @@ public:
           individual_names_(individual_names), threads_(usable_threads(shape.threads)),
           block_bytes_(std::max<std::size_t>(shape.block_bytes, 1)), smallest_shared_block_(shape.smallest_shared_block),
           feed_slice_bytes_(std::max<std::size_t>(shape.feed_slice_bytes, 1)),
-          read_slice_bytes_(std::max<std::size_t>(shape.read_slice_bytes, 1))
+          read_slice_bytes_(std::max<std::size_t>(shape.read_slice_bytes, 1)),
+          single_pass_(targets != nullptr && targets->take_window && targets->single_pass)
     {
     }
 
@@ -182,8 +183,12 @@ public:
         // little memory for them.
         struct stat info {};
         const bool regular = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
-        if (regular)
+        if (regular) {
             block_bytes_ = std::clamp(static_cast<std::size_t>(info.st_size) / 32, first_block(), block_bytes_);
+            const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+            if (at >= 0 && at <= info.st_size)
+                walk_bytes_ = static_cast<std::int64_t>(info.st_size - at);
+        }
         if (threads_ > 1) {
             // A file on disk is read at known offsets, in slices on several
             // threads at once; the descriptor is left where reading it
@@ -216,6 +221,7 @@ public:
                 break;
             }
             held = size - ended;
+            block_start_ += static_cast<std::int64_t>(ended);
             std::memmove(block.data(), block.data() + ended, held);
             if (block.size() < block_bytes_)
                 block.grow(std::min(2 * block.size(), block_bytes_), held);
@@ -224,6 +230,7 @@ public:
         if (held > 0)
             make_window_room(1);
         take(block.data(), held);
+        block_start_ += static_cast<std::int64_t>(held);
         finish();
     }
 
@@ -274,6 +281,7 @@ public:
                 break;
             }
             block.swap(next);
+            block_start_ += static_cast<std::int64_t>(ended);
             size = held + got;
             if (at_end)
                 break;
@@ -283,6 +291,7 @@ public:
         if (size > 0)
             make_window_room(1);
         take(block.data(), size);
+        block_start_ += static_cast<std::int64_t>(size);
         finish();
     }
 
@@ -483,12 +492,13 @@ private:
         if (line.sweep.symbols > static_cast<std::uint32_t>(INT_MAX))
             fail_line("holds more allele symbols than this program can count");
         symbols_in_line_ = static_cast<int>(line.sweep.symbols);
-        if (targets_ != nullptr) {
-            if (symbols_in_line_ > targets_->column_count)
-                fail_file("changed while it was being read; run the analysis again");
-            copies_.push_back(RowCopy{k, row_});
-        }
+        if (targets_ != nullptr && !single_pass_ && symbols_in_line_ > targets_->column_count)
+            fail_file("changed while it was being read; run the analysis again");
+        // A line of the wrong length fails here, before its copy; a single
+        // pass opens its window at the first individual.
         end_line();
+        if (targets_ != nullptr)
+            copies_.push_back(RowCopy{k, row_of_individual()});
         ++line_number_;
     }
 
@@ -508,9 +518,9 @@ private:
             fail_file("holds more individuals than this program can count");
         ++individuals_;
         if (targets_ != nullptr) {
-            if (individuals_ > targets_->individual_count)
+            if (!single_pass_ && individuals_ > targets_->individual_count)
                 fail_file("changed while it was being read; run the analysis again");
-            row_ = (*targets_->genotypes)[individuals_ - window_first_].data();
+            row_ = row_of_individual();
         }
     }
 
@@ -538,7 +548,7 @@ private:
     void end_individual_name()
     {
         in_individual_name_ = false;
-        if (targets_ != nullptr || individual_names_ == nullptr)
+        if (individual_names_ == nullptr)
             return;
         for (const char c : individual_name_)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
@@ -557,9 +567,16 @@ private:
         if (symbols_in_line_ == INT_MAX)
             fail_line("holds more allele symbols than this program can count");
         ++symbols_in_line_;
-        if (targets_ != nullptr) {
+        if (targets_ == nullptr)
+            return;
+        if (!single_pass_) {
             if (symbols_in_line_ > targets_->column_count)
                 fail_file("changed while it was being read; run the analysis again");
+            row_[symbols_in_line_ - 1] = static_cast<char>(b);
+        } else if (row_ == nullptr) {
+            first_row_.push_back(static_cast<char>(b));  // the first individual: no window yet
+        } else if (symbols_in_line_ <= columns_) {
+            // (a line longer than the first fails at its end)
             row_[symbols_in_line_ - 1] = static_cast<char>(b);
         }
     }
@@ -587,7 +604,7 @@ private:
             fail_line("the first individual has " + std::to_string(columns_) +
                       (columns_ == 1 ? " allele symbol" : " allele symbols") +
                       ", but one locus takes 4 (four copies of every locus)");
-        if (targets_ != nullptr && columns_ != targets_->column_count)
+        if (targets_ != nullptr && !single_pass_ && columns_ != targets_->column_count)
             fail_file("changed while it was being read; run the analysis again");
         const std::int64_t loci = columns_ / 4;
         if (names_ != loci)
@@ -595,6 +612,30 @@ private:
                                              (names_ == 1 ? " locus" : " loci") + ", but individuals carry " +
                                              std::to_string(columns_) + " symbols (" + std::to_string(loci) +
                                              (loci == 1 ? " locus)" : " loci)"));
+        if (single_pass_)
+            open_window();
+    }
+
+    // A single pass's window, once the first individual has told the
+    // symbols of a row: room for the lines of the block at hand, and the
+    // first individual's symbols in row 1 where the byte walk read them.
+    void open_window()
+    {
+        targets_->column_count = columns_;
+        make_window_room(pending_lines_);
+        row_ = row_of_individual();
+        if (!first_row_.empty())
+            std::memcpy(row_, first_row_.data(), first_row_.size());
+        first_row_ = std::string();
+    }
+
+    // The row of the individual under way; none in a single pass before
+    // its window opens.
+    char* row_of_individual() const
+    {
+        if (targets_->genotypes->block() == nullptr)
+            return nullptr;
+        return (*targets_->genotypes)[individuals_ - window_first_].data();
     }
 
     void finish()
@@ -604,7 +645,7 @@ private:
             fail_file("holds no header line and no individuals");
         if (individuals_ == 0)
             fail_at(header_line_number_, "the header line is followed by no individual");
-        if (targets_ != nullptr && individuals_ != targets_->individual_count)
+        if (targets_ != nullptr && !single_pass_ && individuals_ != targets_->individual_count)
             fail_file("changed while it was being read; run the analysis again");
         hand_over_window();
     }
@@ -616,15 +657,30 @@ private:
     {
         if (targets_ == nullptr || !targets_->take_window)
             return;
-        const auto left = static_cast<std::size_t>(std::max(0, targets_->individual_count - individuals_));
-        const std::size_t needed = std::min(lines, left);
-        if (static_cast<std::size_t>(individuals_ - window_first_) + needed <= window_rows_)
+        if (single_pass_ && columns_ == 0) {
+            pending_lines_ = lines;  // the window opens at the first individual
             return;
-        hand_over_window();
-        if (needed <= window_rows_)
-            return;
+        }
         const std::size_t row_bytes = static_cast<std::size_t>(std::max(targets_->column_count, 1));
-        window_rows_ = std::max(needed, std::min(left, std::max<std::size_t>(1, targets_->window_bytes / row_bytes)));
+        // The individuals left: counted by the scanning pass, or at most
+        // one a row's worth of the bytes not yet walked.
+        const auto left = !single_pass_ ? static_cast<std::size_t>(std::max(0, targets_->individual_count - individuals_))
+                          : walk_bytes_ >= 0
+                              ? static_cast<std::size_t>(std::max<std::int64_t>(0, walk_bytes_ - block_start_)) / row_bytes + 1
+                              : SIZE_MAX;
+        const std::size_t needed = std::min(lines, left);
+        const bool open = targets_->genotypes->block() != nullptr;
+        if (needed == 0 || (open && static_cast<std::size_t>(individuals_ - window_first_) + needed <= window_rows_))
+            return;
+        if (open)
+            hand_over_window();
+        if (open && needed <= window_rows_)
+            return;
+        // The individual under way (the first, as a single pass's window
+        // opens) keeps its place in row 1.
+        const auto under_way = static_cast<std::size_t>(individuals_ - window_first_);
+        window_rows_ = std::max(needed + under_way,
+                                std::min(left, std::max<std::size_t>(1, targets_->window_bytes / row_bytes)));
         *targets_->genotypes = CharMatrix();
         *targets_->genotypes = cmatrix(1, static_cast<int>(window_rows_), 1, targets_->column_count);
         make_pages(*targets_->genotypes, threads_);
@@ -634,6 +690,7 @@ private:
     {
         if (targets_ == nullptr || !targets_->take_window || individuals_ == window_first_)
             return;
+        targets_->window_end = block_start_;
         targets_->take_window(*targets_->genotypes, individuals_ - window_first_);
         window_first_ = individuals_;
     }
@@ -689,6 +746,15 @@ private:
     // With a window: the individuals handed over, and the rows it has.
     int window_first_ = 0;
     std::size_t window_rows_ = 0;
+    // A single pass: the lines of the block at hand before its window
+    // opens, and the first individual's symbols until then.
+    bool single_pass_;
+    std::size_t pending_lines_ = 0;
+    std::string first_row_;
+    // Where the block at hand starts, from where the walk started, and the
+    // bytes the walk will see (-1 where unknown).
+    std::int64_t block_start_ = 0;
+    std::int64_t walk_bytes_ = -1;
 };
 
 }  // namespace
@@ -696,7 +762,7 @@ private:
 WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets, bool with_names,
                               std::vector<std::string>* individual_names, const WalkShape& shape)
 {
-    if (with_names && targets == nullptr && individual_names != nullptr)
+    if (with_names && individual_names != nullptr)
         individual_names->assign(1, std::string());
     GenotypeWalk walk(fd, file_name, targets, with_names, individual_names, shape);
     walk.run();

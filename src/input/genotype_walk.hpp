@@ -31,6 +31,15 @@ struct ReadTargets {
     int column_count;
     std::function<void(const CharMatrix& window, int rows)> take_window = nullptr;
     std::size_t window_bytes = 0;
+    // With take_window, the walk may be the only one: no scanning pass has
+    // counted the file, so individual_count is not used and column_count is
+    // set by the walk once the first individual has given it (the window
+    // opens then); the individual names are checked and collected as the
+    // scanning pass does.
+    bool single_pass = false;
+    // Set before each take_window: the bytes from where the walk started
+    // to the end of the last line handed over.
+    std::int64_t window_end = 0;
 };
 
 struct WalkCounts {
@@ -40,9 +49,10 @@ struct WalkCounts {
 };
 
 // With individual_names, the first field of every individual line is the
-// individual's name, not alleles: the scanning pass collects the names there
-// (entry i for individual i, entry 0 unused) and refuses a name given twice;
-// the reading pass only steps over them.
+// individual's name, not alleles: the scanning pass (or a single pass)
+// collects the names there (entry i for individual i, entry 0 unused) and
+// refuses a name given twice; the reading pass after a scanning pass only
+// steps over them.
 //
 // The walk reads blocks of block_bytes (a line longer than a block widens
 // it: large enough that the lines of a block keep every thread busy, small

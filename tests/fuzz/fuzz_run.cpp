@@ -77,16 +77,19 @@ bool small_enough(const std::uint8_t* data, std::size_t size)
 // (alpha of -2 divides by zero in the chromatid model) meet every file.
 const char* const alpha_answers[] = {"n\n", "\n", "y\n0.25\n", "y\n-3\n", "y\n-2\n", "y\n0\n", "y\n1\n", "y\n5\n"};
 
-// The file read into the matrix, and tallied in windows of a few rows (on
-// one or three threads): the same failure, or the tallies of every locus
-// (typed genotypes in order of first appearance, with their carriers) and
-// the letters of every locus as the matrix gives them.
+// The file read into the matrix, and tallied in one pass in windows of a
+// few rows (on one or three threads), now and then with the first field of
+// every individual line its name: the same failure, or the same names and
+// the tallies of every locus (typed genotypes in order of first
+// appearance, with their carriers) and the letters of every locus as the
+// matrix gives them.
 void check_tallied_read(const std::string& path, std::uint32_t sum)
 {
     std::string matrix_failure, tallied_failure;
     GenotypeData matrix, tallied;
+    const bool with_names = sum % 3 == 1;
     try {
-        matrix = GenotypeFile(path).read();
+        matrix = GenotypeFile(path).read(with_names);
     } catch (const Failure& failure) {
         matrix_failure = failure.what();
     }
@@ -97,7 +100,7 @@ void check_tallied_read(const std::string& path, std::uint32_t sum)
         // is read into the matrix after all.
         limits.most_counter_bytes = sum % 8 == 5 ? 1 : std::int64_t{1} << 30;
         limits.window_bytes = 1 + sum % 97;
-        tallied = GenotypeFile(path).read_tallied(false, sum % 2 == 0 ? 1 : 3, limits);
+        tallied = GenotypeFile(path).read_tallied(with_names, sum % 2 == 0 ? 1 : 3, limits);
     } catch (const Failure& failure) {
         tallied_failure = failure.what();
     }
@@ -106,7 +109,7 @@ void check_tallied_read(const std::string& path, std::uint32_t sum)
     if (!matrix_failure.empty())
         return;
     if (tallied.names != matrix.names || tallied.individual_count != matrix.individual_count ||
-        tallied.column_count != matrix.column_count)
+        tallied.column_count != matrix.column_count || tallied.individual_names != matrix.individual_names)
         fuzz::broken("the tallied read differs from the matrix's", "counts or names");
     if (tallied.warnings != matrix.warnings)
         fuzz::broken("the tallied read differs from the matrix's", "warnings");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 #include "core/parallel.hpp"
 #include "core/symbols.hpp"
@@ -45,10 +46,10 @@ void WindowTally::add(const CharMatrix& window, int rows)
             few->add_row(copies, left);
             for (const int k : left) {
                 const unsigned char* c = copies + 4 * k;
-                std::optional<LocusCounter>& counter = counters_[static_cast<std::size_t>(first + k) + 1];
+                std::unique_ptr<LocusCounter>& counter = counters_[static_cast<std::size_t>(first + k) + 1];
                 if (!counter) {
                     met[first + k] |= few->letters_met(k);
-                    counter.emplace(few->take_over(k, most_table_counters()));
+                    counter = std::make_unique<LocusCounter>(few->take_over(k, most_table_counters()));
                 }
                 if (c[0] == unscored_copy)
                     met[first + k] |= symbol_bits.letter[c[1]] | symbol_bits.letter[c[2]] | symbol_bits.letter[c[3]];
@@ -74,8 +75,8 @@ void WindowTally::make_counters(const CharMatrix& window, int rows, std::int64_t
     // The loci it leaves out have a LocusCounter from the start.
     for (std::int64_t locus = first; locus < end; ++locus)
         if (!few->counts(static_cast<int>(locus - first)))
-            counters_[static_cast<std::size_t>(locus) + 1].emplace(bounds[static_cast<std::size_t>(locus - first)],
-                                                                   most_table_counters());
+            counters_[static_cast<std::size_t>(locus) + 1] =
+                std::make_unique<LocusCounter>(bounds[static_cast<std::size_t>(locus - first)], most_table_counters());
 }
 
 std::int64_t WindowTally::bytes() const
@@ -84,7 +85,7 @@ std::int64_t WindowTally::bytes() const
     for (const std::optional<FewSymbolLoci>& few : few_)
         if (few)
             total += few->bytes();
-    for (const std::optional<LocusCounter>& counter : counters_)
+    for (const std::unique_ptr<LocusCounter>& counter : counters_)
         if (counter)
             total += static_cast<std::int64_t>(sizeof(LocusCounter)) + counter->bytes();
     return total;
@@ -98,7 +99,7 @@ ReadTallies WindowTally::finish()
     read.group.tallies.resize(static_cast<std::size_t>(locus_count_));
     for_each_chunk(threads_, locus_count_, loci_per_chunk, [&](std::int64_t first, std::int64_t end) {
         for (std::int64_t locus = first; locus < end; ++locus) {
-            std::optional<LocusCounter>& counter = counters_[static_cast<std::size_t>(locus) + 1];
+            std::unique_ptr<LocusCounter>& counter = counters_[static_cast<std::size_t>(locus) + 1];
             std::optional<FewSymbolLoci>& few = few_[static_cast<std::size_t>(locus / loci_per_chunk)];
             const int k = static_cast<int>(locus % loci_per_chunk);
             if (counter)
@@ -119,7 +120,7 @@ ReadTallies WindowTally::finish()
         few_[static_cast<std::size_t>(first / loci_per_chunk)].reset();
     });
     read.letters_met = std::move(letters_met_);
-    counters_ = {};
+    counters_ = std::vector<std::unique_ptr<LocusCounter>>();
     few_ = {};
     return read;
 }

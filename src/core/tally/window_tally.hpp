@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -48,6 +49,6 @@ private:
     // The loci of a chunk of loci_per_chunk that show few symbols; made
     // from the first window.
     std::vector<std::optional<FewSymbolLoci>> few_;
-    std::vector<std::optional<LocusCounter>> counters_;  // entry k for locus k, any other
+    std::vector<std::unique_ptr<LocusCounter>> counters_;  // entry k for locus k, any other
     std::vector<std::uint64_t> letters_met_;
 };
