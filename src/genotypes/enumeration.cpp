@@ -27,6 +27,9 @@ constexpr std::size_t batch_loci = 4096;
 // batch of a few large loci still gives every thread work.
 constexpr std::int64_t genotypes_per_piece = std::int64_t{1} << 13;
 constexpr std::int64_t smallest_piece = 256;
+// The chunks of pieces a thread takes in turn, at most: enough to even out
+// loci of different sizes.
+constexpr std::int64_t pieces_per_thread = 16;
 
 struct FoundLocus {
     int locus;
@@ -136,7 +139,12 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
             for (std::int64_t first = 0; first < count; first += piece)
                 pieces.push_back(Piece{k, first, std::min(count, first + piece), large.size() - 1});
         }
-        for_each_chunk(machine.threads, static_cast<std::int64_t>(pieces.size()), 1,
+        // Neighbouring pieces together: the loci of a piece write their
+        // rows of the statistics, and one thread a row apart from another
+        // would have them share cache lines.
+        const auto piece_count = static_cast<std::int64_t>(pieces.size());
+        for_each_chunk(machine.threads, piece_count,
+                       std::max<std::int64_t>(1, piece_count / (pieces_per_thread * machine.threads)),
                        [&](std::int64_t first, std::int64_t end) {
                            DrawScratch scratch;
                            for (std::int64_t p = first; p < end; ++p) {
