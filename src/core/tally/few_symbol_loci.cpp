@@ -12,6 +12,7 @@ FewSymbolLoci::FewSymbolLoci(const std::uint32_t* bounds, int count, std::int64_
         for (std::vector<std::uint32_t>& plane : symbol_planes_)
             plane.assign(loci_.size(), 0);
         counted_plane_.assign(loci_.size(), 0);
+        typed_start_plane_.assign(loci_.size(), 0);
         multiplier_plane_.assign(loci_.size(), 0);
         first_counter_plane_.assign(loci_.size(), 0);
     }
@@ -19,8 +20,9 @@ FewSymbolLoci::FewSymbolLoci(const std::uint32_t* bounds, int count, std::int64_
     for (std::size_t k = 0; k < loci_.size(); ++k) {
         Locus& locus = loci_[k];
         std::fill(std::begin(locus.number), std::end(locus.number), unnumbered);
-        // A bound of 1 (no letter met yet) still leaves room for one.
-        const std::uint32_t side = std::max<std::uint32_t>(bounds[k], 2);
+        // A locus of one letter so far keeps room for a second, which a
+        // rare allele may bring later.
+        const std::uint32_t side = std::max<std::uint32_t>(bounds[k], 3);
         if (side > most_symbols || !LocusCounter::counts_directly(side, most_table_counters))
             continue;
         locus.counted_here = true;
@@ -28,17 +30,18 @@ FewSymbolLoci::FewSymbolLoci(const std::uint32_t* bounds, int count, std::int64_
         locus.number[0] = 0;
         locus.symbols = 1;
         locus.first_counter = static_cast<std::uint32_t>(total);
-        total += std::size_t{side} * side * side * side;
+        total += typed_counters(side) + 1;
         if (wide_) {
             counted_plane_[k] = ~std::uint32_t{0};
             multiplier_plane_[k] = 1 | side << 8 | side * side << 16 | side * side * side << 24;
             first_counter_plane_[k] = locus.first_counter;
+            typed_start_plane_[k] = locus.first_counter - (side * side * side - 1);
         }
     }
     counters_.assign(total, 0);
     for (const Locus& locus : loci_)
         if (locus.counted_here)
-            std::fill_n(counters_.begin() + locus.first_counter, std::size_t{locus.side} * locus.side * locus.side, 1);
+            counters_[locus.first_counter] = 1;
 }
 
 bool FewSymbolLoci::add_new_symbols(int k, const unsigned char* copies)
@@ -70,10 +73,8 @@ std::size_t FewSymbolLoci::counter_of(const Locus& locus, std::uint32_t key) con
 {
     unsigned char copies[4];
     std::memcpy(copies, &key, sizeof copies);
-    std::size_t counter = 0;
-    for (const unsigned char copy : copies)
-        counter = counter * locus.side + locus.number[symbol_code[copy]];
-    return locus.first_counter + counter;
+    return counter_at(locus, locus.number[symbol_code[copies[0]]], locus.number[symbol_code[copies[1]]],
+                      locus.number[symbol_code[copies[2]]], locus.number[symbol_code[copies[3]]]);
 }
 
 LocusCounter FewSymbolLoci::take_over(int k, std::int64_t most_table_counters)
@@ -117,7 +118,7 @@ std::int64_t FewSymbolLoci::bytes() const
     std::int64_t total = static_cast<std::int64_t>(loci_.capacity() * sizeof(Locus) +
                                                    counters_.capacity() * sizeof(std::int32_t) +
                                                    keys_.capacity() * sizeof(std::vector<std::uint32_t>) +
-                                                   6 * counted_plane_.capacity() * sizeof(std::uint32_t));
+                                                   7 * counted_plane_.capacity() * sizeof(std::uint32_t));
     for (const std::vector<std::uint32_t>& keys : keys_)
         total += static_cast<std::int64_t>(keys.capacity() * sizeof(std::uint32_t));
     return total;

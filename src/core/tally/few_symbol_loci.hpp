@@ -56,11 +56,7 @@ public:
                        n2 = locus.number[symbol_code[copies[2]]], n3 = locus.number[symbol_code[copies[3]]];
         if (((n0 | n1 | n2 | n3) & unnumbered) != 0)
             return add_new_symbols(k, copies);
-        // '.' is always number 0, so an untyped individual (copy 1 '.')
-        // lands in the first side^3 counters, which no typed genotype uses
-        // and which start at 1 so that it enters no list.
-        const unsigned side = locus.side;
-        const std::size_t counter = locus.first_counter + ((n0 * side + n1) * side + n2) * side + n3;
+        const std::size_t counter = counter_at(locus, n0, n1, n2, n3);
         if (counters_[counter]++ == 0)
             keys_[static_cast<std::size_t>(k)].push_back(genotype_key(reinterpret_cast<const char*>(copies)));
         return true;
@@ -103,6 +99,20 @@ private:
         std::uint32_t first_counter = 0;
     };
 
+    // The typed genotypes' counters of a locus of `side` symbols: those
+    // whose first copy is not '.'.
+    static std::size_t typed_counters(std::uint32_t side) { return std::size_t{side - 1} * side * side * side; }
+    // The counter of four numbers: '.' is always number 0, so the numbers
+    // of a typed genotype read in base side are side^3 or more, and count
+    // from the locus's second counter on; every untyped individual (copy 1
+    // '.') shares its first, which starts at 1 so that they enter no list.
+    static std::size_t counter_at(const Locus& locus, unsigned n0, unsigned n1, unsigned n2, unsigned n3)
+    {
+        const unsigned side = locus.side;
+        if (n0 == 0)
+            return locus.first_counter;
+        return locus.first_counter + ((n0 * side + n1) * side + n2) * side + n3 - (side * side * side - 1);
+    }
     std::size_t counter_of(const Locus& locus, std::uint32_t key) const;
     bool add_new_symbols(int k, const unsigned char* copies);
     void stop_counting(int k);
@@ -118,11 +128,13 @@ private:
     // the symbols numbered 1 to 3 (each repeated in all four bytes; 0 for
     // a number not given yet), all ones while the locus is counted here,
     // the multiplier that turns its four numbers (as the bytes of a word,
-    // copy 1 lowest) into their counter in the word's top byte, and its
-    // first counter.
+    // copy 1 lowest) into their number in base side in the word's top
+    // byte, its first counter, and where that number counts from
+    // (first_counter - side^3 + 1, below the first counter).
     bool wide_ = false;
     std::vector<std::uint32_t> symbol_planes_[3];
     std::vector<std::uint32_t> counted_plane_;
     std::vector<std::uint32_t> multiplier_plane_;
     std::vector<std::uint32_t> first_counter_plane_;
+    std::vector<std::uint32_t> typed_start_plane_;
 };

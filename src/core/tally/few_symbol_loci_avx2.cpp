@@ -45,12 +45,14 @@ FOURFOLD_AVX2 int FewSymbolLoci::add_row_avx2(const unsigned char* copies, std::
             continue;
         }
         // Each byte's number (-1 for a match, so subtracted), then the
-        // counter: the numbers' weighted sum lands in the top byte.
+        // counter: the numbers' weighted sum lands in the top byte, and
+        // an untyped individual's (below side^3) gives the first counter.
         const __m256i numbers = _mm256_sub_epi8(
             _mm256_sub_epi8(_mm256_sub_epi8(zero, is1), _mm256_add_epi8(is2, is2)),
             _mm256_add_epi8(is3, _mm256_add_epi8(is3, is3)));
-        const __m256i counters = _mm256_add_epi32(
-            _mm256_srli_epi32(_mm256_mullo_epi32(numbers, plane(multiplier_plane_, k)), 24),
+        const __m256i counters = _mm256_max_epi32(
+            _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(numbers, plane(multiplier_plane_, k)), 24),
+                             plane(typed_start_plane_, k)),
             plane(first_counter_plane_, k));
         const __m128i low = _mm256_castsi256_si128(counters), high = _mm256_extracti128_si256(counters, 1);
         const std::uint64_t pairs[4] = {static_cast<std::uint64_t>(_mm_cvtsi128_si64(low)),

@@ -16,6 +16,9 @@ namespace {
 // markers.)
 constexpr std::int64_t loci_per_chunk = 256;
 
+// The rows of the first window whose letters size a locus's counter.
+constexpr int rows_sizing_counters = 64;
+
 // '.' and the letters already met.
 std::uint32_t symbol_bound(std::uint64_t letters) { return static_cast<std::uint32_t>(std::popcount(letters)) + 1; }
 
@@ -62,8 +65,10 @@ void WindowTally::add(const CharMatrix& window, int rows)
 void WindowTally::make_counters(const CharMatrix& window, int rows, std::int64_t first, std::int64_t end,
                                 std::optional<FewSymbolLoci>& few)
 {
+    // The letters of the first rows bound the symbols of each locus (the
+    // rows are all counted after, and their letters met there).
     std::uint64_t* met = letters_met_.data() + 1;
-    for (int row = 1; row <= rows; ++row) {
+    for (int row = 1; row <= std::min(rows, rows_sizing_counters); ++row) {
         const auto* copies = reinterpret_cast<const unsigned char*>(window[row].data());
         for (std::int64_t locus = first; locus < end; ++locus)
             met[locus] |= letters_of_genotype(copies + 4 * locus);

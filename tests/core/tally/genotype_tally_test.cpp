@@ -213,7 +213,7 @@ TEST(WindowTally, EveryWindowingMatchesTheReference)
 
 // A panel of markers of one to three letters, counted several loci at a
 // time where the processor can: loci whose first windows show fewer
-// letters than later ones (a third letter, a fifth symbol), letters only
+// letters than later ones (a second, a third letter, a fifth symbol), letters only
 // in an untyped individual, bytes that are no symbol (one of them 0), and
 // runs of loci that fill no whole group, on either side of the chunks the
 // threads take.
@@ -230,9 +230,11 @@ TEST(WindowTally, LociOfFewSymbolsMatchTheReference)
     for (int i = 1; i <= matrix.n; ++i)
         for (int locus = 1; locus <= locus_count; ++locus) {
             const std::size_t pair = 2 * static_cast<std::size_t>(locus % 4);
-            const std::uint64_t share = 1 + static_cast<std::uint64_t>(locus % 7);  // in 8; 8 a single letter
+            const std::uint64_t share = 1 + static_cast<std::uint64_t>(locus % 7);  // in 8
             for (int copy = 0; copy < 4; ++copy) {
                 char symbol = pairs[pair + (next(8) < share ? 1 : 0)];
+                if (locus % 17 == 0)  // one letter, and a rare second one late
+                    symbol = pairs[pair + (i > 1200 && next(50) == 0 ? 1 : 0)];
                 if (locus % 11 == 0 && i > 1500 && next(40) == 0)
                     symbol = 'Q';  // a third letter, late
                 if (locus % 13 == 0 && i > 2500 && next(10) == 0)
