@@ -50,6 +50,9 @@ inline std::uint32_t byte_sum(__m128i counts)
 
 LineSweep sweep_line(const unsigned char* bytes, std::size_t length, std::uint16_t* masks)
 {
+    static const bool avx2 = widest_vector_unit() >= VectorUnit::avx2;
+    if (masks == nullptr && avx2)
+        return sweep_line_avx2(bytes, length);
     LineSweep sweep;
 #if defined(__SSE2__)
     // Each byte lane counts its symbols (a symbol is -1, subtracted) for up

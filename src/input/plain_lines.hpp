@@ -44,3 +44,6 @@ private:
 // The copy for processors with a byte compress (has_byte_compress), of a
 // plain line's symbols into row.
 void copy_symbols_compressed(const unsigned char* line, std::size_t length, char* row);
+
+// The sweep without masks for processors with AVX2, 32 bytes at a time.
+LineSweep sweep_line_avx2(const unsigned char* bytes, std::size_t length);

@@ -2,9 +2,14 @@
 // compress bytes (AVX-512 VBMI2, asked at run time): 64 bytes at a time, the
 // symbols among them found by comparisons and gathered into one run by a
 // single instruction, written where the row has got to. The line has been
-// swept already, so it holds symbols and blanks only.
+// swept already, so it holds symbols and blanks only. And the sweep of a
+// line where the processor has AVX2: the same tests as the 16-byte sweep,
+// on 32 bytes at a time.
 
 #include "input/plain_lines.hpp"
+
+#include <cstdint>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 
@@ -45,8 +50,62 @@ FOURFOLD_BYTE_COMPRESS void copy_symbols_compressed(const unsigned char* line, s
     }
 }
 
+#define FOURFOLD_AVX2 __attribute__((target("avx2,popcnt")))
+
+namespace {
+
+// The symbols among 32 bytes, and those that are symbols or blanks, as
+// bits (bit k for byte k).
+struct ThirtyTwo {
+    std::uint32_t symbols;
+    std::uint32_t fitting;
+};
+
+FOURFOLD_AVX2 inline ThirtyTwo classify_avx2(__m256i bytes)
+{
+    // Letters are the bytes whose (b | 0x20) - 'a' is below 26 unsigned:
+    // the minimum of it and 25 is itself just for those.
+    const __m256i folded = _mm256_sub_epi8(_mm256_or_si256(bytes, _mm256_set1_epi8(0x20)), _mm256_set1_epi8('a'));
+    const __m256i letter = _mm256_cmpeq_epi8(_mm256_min_epu8(folded, _mm256_set1_epi8(25)), folded);
+    const __m256i symbol = _mm256_or_si256(letter, _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('.')));
+    const __m256i blank = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')),
+                                                          _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\t'))),
+                                          _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\v')),
+                                                          _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\f'))));
+    return ThirtyTwo{static_cast<std::uint32_t>(_mm256_movemask_epi8(symbol)),
+                     static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(symbol, blank)))};
+}
+
+}  // namespace
+
+FOURFOLD_AVX2 LineSweep sweep_line_avx2(const unsigned char* bytes, std::size_t length)
+{
+    std::uint64_t symbols = 0;
+    std::uint32_t fitting = ~std::uint32_t{0};
+    std::size_t at = 0;
+    for (; at + 32 <= length; at += 32) {
+        const ThirtyTwo t = classify_avx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at)));
+        symbols += static_cast<std::uint64_t>(__builtin_popcount(t.symbols));
+        fitting &= t.fitting;
+    }
+    if (at < length) {
+        // The last piece through a copy, blanks past the line's end.
+        alignas(32) unsigned char last[32];
+        std::memset(last, ' ', sizeof last);
+        std::memcpy(last, bytes + at, length - at);
+        const ThirtyTwo t = classify_avx2(_mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
+        symbols += static_cast<std::uint64_t>(__builtin_popcount(t.symbols));
+        fitting &= t.fitting;
+    }
+    LineSweep sweep;
+    sweep.symbols = static_cast<std::uint32_t>(symbols);
+    sweep.plain = fitting == ~std::uint32_t{0};
+    return sweep;
+}
+
 #else
 
 void copy_symbols_compressed(const unsigned char*, std::size_t, char*) {}
+LineSweep sweep_line_avx2(const unsigned char*, std::size_t) { return {}; }
 
 #endif
