@@ -185,6 +185,7 @@ public:
         const bool regular = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
         if (regular) {
             block_bytes_ = std::clamp(static_cast<std::size_t>(info.st_size) / 32, first_block(), block_bytes_);
+            sized_by_file_ = true;
             const off_t at = ::lseek(fd_, 0, SEEK_CUR);
             if (at >= 0 && at <= info.st_size)
                 walk_bytes_ = static_cast<std::int64_t>(info.st_size - at);
@@ -295,8 +296,11 @@ public:
         finish();
     }
 
-    // The blocks start small and double up to block_bytes_.
-    std::size_t first_block() const { return std::min(block_bytes_, std::size_t{1} << 18); }
+    // The blocks of a file on disk have their size from the start, sized to
+    // the file; others start small and double up to block_bytes_. (Fresh
+    // memory costs its first touch: a block outgrown is memory touched for
+    // nothing.)
+    std::size_t first_block() const { return sized_by_file_ ? block_bytes_ : std::min(block_bytes_, std::size_t{1} << 18); }
 
     // Reads into buffer from `from` until it is full or the file ends;
     // returns the bytes read. A failure ends the run, or, when error_number
@@ -725,6 +729,7 @@ private:
     };
     int threads_;
     std::size_t block_bytes_;
+    bool sized_by_file_ = false;
     std::size_t smallest_shared_block_;
     std::size_t feed_slice_bytes_;
     std::size_t read_slice_bytes_;
