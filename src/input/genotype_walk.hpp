@@ -64,7 +64,7 @@ struct WalkCounts {
 // The outcome is the same for any shape.
 struct WalkShape {
     int threads = 1;
-    std::size_t block_bytes = std::size_t{1} << 24;
+    std::size_t block_bytes = std::size_t{1} << 26;
     std::size_t smallest_shared_block = std::size_t{1} << 20;
     std::size_t feed_slice_bytes = std::size_t{1} << 20;
     std::size_t read_slice_bytes = std::size_t{1} << 20;
