@@ -84,12 +84,16 @@ void count_alleles(int individual_count, int locus_count, int allele_total, cons
     auto count_locus = [&](int locus, const GenotypeTally& tally) {
         const int first_row = first_rows[static_cast<std::size_t>(locus)];
         const int end_row = first_rows[static_cast<std::size_t>(locus) + 1];
-        // The row each letter has claimed in the block, 0 while unclaimed,
-        // and its copies: rows are claimed from the front of the block, so
-        // the block lists the alleles in the order they are first met.
-        int row_of[256] = {};
-        std::int64_t copies_of[256] = {};
-        int next_free = first_row;
+        // The row each letter has claimed in the block (as its place in the
+        // block from 1, 0 while unclaimed), and the copies of each row: rows
+        // are claimed from the front of the block, so the block lists the
+        // alleles in the order they are first met. (A locus has at most 52
+        // letters; kept this small, the tables cost little to clear for
+        // each of a panel's many loci.)
+        unsigned char place_of[256] = {};
+        std::int64_t copies_of[letter_count + 1] = {};
+        const int rows = std::min(end_row - first_row, letter_count);
+        int claimed = 0;
         std::int64_t typed = 0;
         std::int64_t distinct_sum = 0;
         for (std::size_t k = 0; k < tally.keys.size(); ++k) {
@@ -104,20 +108,18 @@ void count_alleles(int individual_count, int locus_count, int allele_total, cons
                     continue;
                 // The census counted every letter of the locus, so a free row
                 // is always left for a new one.
-                if (row_of[symbol] == 0 && next_free < end_row) {
-                    row_of[symbol] = next_free++;
-                    allele_symbols[row_of[symbol]] = static_cast<char>(symbol);
+                if (place_of[symbol] == 0 && claimed < rows) {
+                    place_of[symbol] = static_cast<unsigned char>(++claimed);
+                    allele_symbols[first_row + claimed - 1] = static_cast<char>(symbol);
                 }
-                copies_of[symbol] += carriers;
+                copies_of[place_of[symbol]] += carriers;  // place 0 gathers a letter with no row
             }
         }
-        for (int symbol = 0; symbol < 256; ++symbol) {
-            const int row = row_of[symbol];
-            if (row == 0)
-                continue;
-            allele_table[row][allele::frequency] = add_copies(allele_table[row][allele::frequency], copies_of[symbol]);
+        for (int place = 1; place <= claimed; ++place) {
+            const int row = first_row + place - 1;
+            allele_table[row][allele::frequency] = add_copies(allele_table[row][allele::frequency], copies_of[place]);
             if (copies != nullptr)
-                (*copies)[static_cast<std::size_t>(row)] = copies_of[symbol];
+                (*copies)[static_cast<std::size_t>(row)] = copies_of[place];
         }
         const float n = static_cast<float>(typed);
         locus_stats[locus][col::N] = n;

@@ -45,6 +45,13 @@ void WindowTally::add(const CharMatrix& window, int rows)
         std::vector<int> left;
         for (int row = 1; row <= rows; ++row) {
             const auto* copies = reinterpret_cast<const unsigned char*>(window[row].data()) + 4 * first;
+            // The next row's stretch is a page or more away, where the
+            // processor's own prefetching does not look.
+            if (row < rows) {
+                const auto* next = reinterpret_cast<const unsigned char*>(window[row + 1].data()) + 4 * first;
+                for (std::int64_t at = 0; at < 4 * (end - first); at += 64)
+                    __builtin_prefetch(next + at);
+            }
             left.clear();
             few->add_row(copies, left);
             for (const int k : left) {
