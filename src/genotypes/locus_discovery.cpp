@@ -175,8 +175,9 @@ void scan_in_slices(const DrawSource& source, VectorUnit unit, std::uint32_t sta
     found.join_scans(source.alleles, records);
 }
 
-// Loci of at most this many genotypes (one or two alleles) are drawn one
-// draw after another with the genotypes met as bits of one word: their few
+// Loci of at most this many genotypes (one or two alleles, so allele rows 0
+// and 1) are drawn one draw after another with the genotypes met as bits
+// of one word: their few
 // draws (some 25 for two alleles) cost less than setting up a record and
 // a vector scan.
 constexpr int most_genotypes_drawn_plainly = 5;
@@ -186,21 +187,26 @@ std::int64_t discover_plainly(const DrawSource& source, int count, RandomGenerat
 {
     const unsigned char* const row_of = source.row_of;
     std::uint32_t state = generator.state();
-    std::uint64_t met = 0;
+    // Without a branch on whether a draw is new (half of them are, at
+    // random): each draw's genotype is written at the end of the list,
+    // which only a new one lengthens.
+    unsigned met = 0;
     int found = 0;
+    std::uint32_t list[most_genotypes_drawn_plainly + 1];
     for (std::int64_t n = 0;; ++n) {
-        const std::uint32_t genotype = pack_drawn(row_of[lcg::output(four_steps.a[0] * state + four_steps.c[0])],
-                                                  row_of[lcg::output(four_steps.a[1] * state + four_steps.c[1])],
-                                                  row_of[lcg::output(four_steps.a[2] * state + four_steps.c[2])],
-                                                  row_of[lcg::output(four_steps.a[3] * state + four_steps.c[3])]);
+        const unsigned d0 = row_of[lcg::output(four_steps.a[0] * state + four_steps.c[0])],
+                       d1 = row_of[lcg::output(four_steps.a[1] * state + four_steps.c[1])],
+                       d2 = row_of[lcg::output(four_steps.a[2] * state + four_steps.c[2])],
+                       d3 = row_of[lcg::output(four_steps.a[3] * state + four_steps.c[3])];
         state = four_steps.a[3] * state + four_steps.c[3];
-        const std::uint64_t bit = std::uint64_t{1} << FoundGenotypes::rank_of(genotype);
-        if ((met & bit) != 0)
-            continue;
+        // Rows 0 and 1 only: a genotype is its number of copies of row 1.
+        const unsigned bit = 1u << (d0 + d1 + d2 + d3);
+        list[found] = pack_drawn(d0, d1, d2, d3);
+        found += (met & bit) == 0 ? 1 : 0;
         met |= bit;
-        drawn.push_back(genotype);
-        if (++found == count) {
+        if (found == count) {
             generator.set_state(state);
+            drawn.assign(list, list + count);
             return n + 1;
         }
     }

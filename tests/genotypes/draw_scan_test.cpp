@@ -4,6 +4,7 @@
 // the pieces that make it possible: the generator's leap over many steps
 // and the allele rows in integer arithmetic.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -95,6 +96,47 @@ TEST(DiscoverLocus, EveryThreadCountAndVectorUnitFindsWhatOneDrawAfterAnotherFin
                 EXPECT_EQ(outcome.drawn, expected.drawn);
             }
     }
+}
+
+// Draw after draw as the definition reads: four results, their rows, the
+// genotype (rows as a multiset) kept at its first draw.
+Outcome discover_by_definition(int alleles, std::uint32_t start)
+{
+    const DrawTable table = make_draw_table(0, alleles);
+    RandomGenerator generator;
+    generator.set_state(start);
+    std::vector<std::vector<unsigned>> met;
+    Outcome outcome{{}, 0, 0};
+    while (static_cast<int>(met.size()) < possible_genotype_count(alleles)) {
+        unsigned rows[4];
+        for (unsigned& row : rows)
+            row = table[static_cast<std::size_t>(generator.next())];
+        ++outcome.draws;
+        std::vector<unsigned> multiset(rows, rows + 4);
+        std::sort(multiset.begin(), multiset.end());
+        if (std::find(met.begin(), met.end(), multiset) != met.end())
+            continue;
+        met.push_back(multiset);
+        outcome.drawn.push_back(rows[0] | rows[1] << 8 | rows[2] << 16 | rows[3] << 24);
+    }
+    outcome.state_after = generator.state();
+    return outcome;
+}
+
+// Loci of one, two and three alleles (the first two drawn one draw after
+// another with their genotypes as bits of a word) from many starting
+// states find what the definition finds.
+TEST(DiscoverLocus, FewAllelesFindWhatTheDefinitionFinds)
+{
+    for (const int alleles : {1, 2, 3})
+        for (std::uint32_t start = 1; start < 4000000000u; start += 397000001u) {
+            SCOPED_TRACE("A = " + std::to_string(alleles) + ", start " + std::to_string(start));
+            const Outcome expected = discover_by_definition(alleles, start);
+            const Outcome outcome = discover(alleles, start, ScanMachine{1, widest_vector_unit()});
+            EXPECT_EQ(outcome.drawn, expected.drawn);
+            EXPECT_EQ(outcome.draws, expected.draws);
+            EXPECT_EQ(outcome.state_after, expected.state_after);
+        }
 }
 
 TEST(DiscoverLocus, RowsFromTheTableAloneWhereIntegersDoNotApply)
