@@ -15,15 +15,17 @@
 // individuals go by one row at a time, each row touching every locus, so
 // what decides the speed is how little of each locus's state a row must
 // reach: here a locus is one cache line (its symbols' numbers and where its
-// counters start), and the counters of all the run's loci lie back to back
-// in one block. A locus with more symbols, or one that meets a symbol past
+// counters start), and the counters of all the run's loci (one for every
+// typed genotype its symbols can make, and one for all its untyped
+// individuals) lie back to back in one block. A locus with more symbols, or one that meets a symbol past
 // its bound later, is left to a LocusCounter (take_over), whose tally is
 // the same. Where the processor has AVX2, a row is counted eight loci at
 // a time: their symbols numbered by comparisons and their counters found by
 // one multiplication, the same counters the locus-by-locus count finds.
 class FewSymbolLoci {
 public:
-    // The most symbols a locus counted here may show: 4^4 counters.
+    // The most symbols a locus counted here may show: 3 x 4^3 counters for
+    // its typed genotypes.
     static constexpr std::uint32_t most_symbols = 4;
 
     // The loci of bounds[0 .. count - 1] (each its letters and '.'); those

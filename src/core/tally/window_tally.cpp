@@ -35,9 +35,11 @@ void WindowTally::add(const CharMatrix& window, int rows)
 {
     for_each_chunk(threads_, locus_count_, loci_per_chunk, [&](std::int64_t first, std::int64_t end) {
         // Locus k's copies are columns 4k - 3 .. 4k of every row. The first
-        // window's letters size the counters; after it, the letters of the
-        // typed genotypes are read off the tallies at the end, and only an
-        // untyped individual's letters (which no tally lists) are met here.
+        // window's first rows size the counters. The loci of few symbols
+        // know their letters from the symbols they number; for the others,
+        // the letters of the typed genotypes are read off the tallies at
+        // the end, and only an untyped individual's letters (which no tally
+        // lists) are met here.
         std::optional<FewSymbolLoci>& few = few_[static_cast<std::size_t>(first / loci_per_chunk)];
         std::uint64_t* met = letters_met_.data() + 1;
         if (!few)

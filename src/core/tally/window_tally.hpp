@@ -15,9 +15,10 @@
 // rows at a time (each row the 4 x locus_count copies of one individual),
 // the loci spread over up to `threads` threads.
 //
-// A locus's counter is sized from the letters of the first window (and
-// '.'): a bound too low only costs speed (a letter first met later moves the
-// locus to a hash), and one known in advance would need the whole file.
+// A locus's counter is sized from the letters of the first window's first
+// rows (and '.'): a bound too low only costs speed (a letter first met later
+// moves the locus to a hash), and one known in advance would need the whole
+// file.
 // Since every locus keeps its counter for the whole file, a counter counts
 // directly only where its table is small beside the locus's share of the
 // matrix. The loci of few symbols (FewSymbolLoci) are counted apart.
