@@ -152,8 +152,12 @@ GenotypeData GenotypeFile::read_tallied(bool with_names, int threads, TallyLimit
     std::int64_t most_bytes = 0;
     targets.take_window = [&](const CharMatrix& rows, int count) {
         if (!tally) {
-            const std::int64_t expected = std::clamp<std::int64_t>(
-                count * file_bytes / std::max<std::int64_t>(targets.window_end, 1), count, INT_MAX);
+            // (In floating point: the product of a large file's bytes and
+            // a window's rows may not fit 64 bits.)
+            const double lines = static_cast<double>(count) * static_cast<double>(file_bytes) /
+                                 static_cast<double>(std::max<std::int64_t>(targets.window_end, 1));
+            const auto expected = static_cast<std::int64_t>(std::clamp(lines, static_cast<double>(count),
+                                                                       static_cast<double>(INT_MAX)));
             tally.emplace(static_cast<int>(expected), targets.column_count / 4, threads);
             most_bytes = limits.most_counter_bytes > 0 ? limits.most_counter_bytes : expected * targets.column_count;
         }
