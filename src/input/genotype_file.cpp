@@ -131,12 +131,12 @@ struct CountersOutgrown {};
 
 GenotypeData GenotypeFile::read_tallied(bool with_names, int threads, TallyLimits limits)
 {
-    inspect_encoding();
     // The matrix holds no more symbols than the file has bytes: a small
     // file is read as read() reads it.
     struct stat info {};
-    if (::fstat(fd_, &info) != 0 || info.st_size - start_ < limits.least_matrix_bytes)
+    if (::fstat(fd_, &info) != 0 || info.st_size < limits.least_matrix_bytes)
         return read(with_names, threads);
+    inspect_encoding();
     const std::int64_t file_bytes = info.st_size - start_;
 
     // One pass, tallying the windows as they fill. The counters are sized

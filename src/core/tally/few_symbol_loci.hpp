@@ -17,9 +17,9 @@
 // reach: here a locus is one cache line (its symbols' numbers and where its
 // counters start), and the counters of all the run's loci (one for every
 // typed genotype its symbols can make, and one for all its untyped
-// individuals) lie back to back in one block. A locus with more symbols, or one that meets a symbol past
-// its bound later, is left to a LocusCounter (take_over), whose tally is
-// the same. Where the processor has AVX2, a row is counted eight loci at
+// individuals) lie back to back in one block. A locus with more symbols, or
+// one that meets a symbol past its bound later, is left to a LocusCounter
+// (take_over), whose tally is the same. Where the processor has AVX2, a row is counted eight loci at
 // a time: their symbols numbered by comparisons and their counters found by
 // one multiplication, the same counters the locus-by-locus count finds.
 class FewSymbolLoci {
@@ -39,10 +39,8 @@ public:
     // are added to `left`, in order.
     void add_row(const unsigned char* copies, std::vector<int>& left)
     {
-        int k = wide_ ? add_row_avx2(copies, left) : 0;
-        for (const int count = static_cast<int>(loci_.size()); k < count; ++k)
-            if (!add(k, copies + 4 * k))
-                left.push_back(k);
+        const int count = static_cast<int>(loci_.size());
+        add_one_by_one(wide_ ? add_row_avx2(copies, left) : 0, count, copies, left);
     }
 
     bool counts(int k) const { return loci_[static_cast<std::size_t>(k)].counted_here; }
@@ -120,6 +118,13 @@ private:
     void stop_counting(int k);
     // The loci from the first in groups of eight; how many it took.
     int add_row_avx2(const unsigned char* copies, std::vector<int>& left);
+    // Loci first .. end - 1 of a row, each on its own.
+    void add_one_by_one(int first, int end, const unsigned char* copies, std::vector<int>& left)
+    {
+        for (int k = first; k < end; ++k)
+            if (!add(k, copies + 4 * k))
+                left.push_back(k);
+    }
 
     std::vector<Locus> loci_;
     std::vector<std::int32_t> counters_;

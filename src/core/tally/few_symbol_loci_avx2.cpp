@@ -39,9 +39,7 @@ FOURFOLD_AVX2 int FewSymbolLoci::add_row_avx2(const unsigned char* copies, std::
                              _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, dot), is1),
                                              _mm256_or_si256(is2, is3))));
         if (_mm256_movemask_epi8(numbered) != -1) {
-            for (int i = k; i < k + 8; ++i)
-                if (!add(i, copies + 4 * i))
-                    left.push_back(i);
+            add_one_by_one(k, k + 8, copies, left);
             continue;
         }
         // Each byte's number (-1 for a match, so subtracted), then the

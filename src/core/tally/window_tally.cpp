@@ -116,19 +116,20 @@ ReadTallies WindowTally::finish()
             std::unique_ptr<LocusCounter>& counter = counters_[static_cast<std::size_t>(locus) + 1];
             std::optional<FewSymbolLoci>& few = few_[static_cast<std::size_t>(locus / loci_per_chunk)];
             const int k = static_cast<int>(locus % loci_per_chunk);
-            if (counter)
-                read.group.tallies[static_cast<std::size_t>(locus)] = counter->finish();
-            else if (few) {
-                read.group.tallies[static_cast<std::size_t>(locus)] = few->finish(k);
-                letters_met_[static_cast<std::size_t>(locus) + 1] |= few->letters_met(k);
-            }
-            counter.reset();
-            // The letters of the typed genotypes.
+            GenotypeTally& tally = read.group.tallies[static_cast<std::size_t>(locus)];
             std::uint64_t& met = letters_met_[static_cast<std::size_t>(locus) + 1];
-            for (const std::uint32_t key : read.group.tallies[static_cast<std::size_t>(locus)].keys) {
-                unsigned char copies[4];
-                std::memcpy(copies, &key, sizeof copies);
-                met |= letters_of_genotype(copies);
+            if (counter) {
+                tally = counter->finish();
+                counter.reset();
+                // The letters of the typed genotypes.
+                for (const std::uint32_t key : tally.keys) {
+                    unsigned char copies[4];
+                    std::memcpy(copies, &key, sizeof copies);
+                    met |= letters_of_genotype(copies);
+                }
+            } else if (few) {
+                tally = few->finish(k);
+                met |= few->letters_met(k);  // every symbol it numbered
             }
         }
         few_[static_cast<std::size_t>(first / loci_per_chunk)].reset();
