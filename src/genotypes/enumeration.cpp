@@ -1,6 +1,10 @@
 #include "genotypes/enumeration.hpp"
 
 #include <algorithm>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "core/parallel.hpp"
@@ -92,6 +96,78 @@ std::int64_t enumerate_locus(int first_row, int alleles, const FloatMatrix& alle
     return draws;
 }
 
+namespace {
+
+// Weighs the genotypes of a batch of loci found, on up to `threads`
+// threads, and condenses each locus into its statistics.
+//
+// A locus of the batch is weighed whole by one thread unless it is large
+// beside the batch: then it is weighed in pieces at once (each genotype is
+// weighed alone, so the pieces change nothing but the speed), and its sums,
+// in row order, formed after.
+void weigh_batch(const std::vector<FoundLocus>& batch, std::int64_t genotypes_in_batch, int threads,
+                 const FloatMatrix& allele_table, float alpha, FloatMatrix& locus_stats, FloatMatrix& ce_class_freq,
+                 FloatMatrix& cd_class_freq)
+{
+    struct Piece {
+        std::size_t locus;  // in the batch
+        std::int64_t first;
+        std::int64_t end;
+        std::size_t large;  // in large, for a piece of a large locus; SIZE_MAX for a whole locus
+    };
+    struct LargeLocus {
+        std::size_t locus;  // in the batch
+        PossibleGenotypes table;
+    };
+    std::vector<Piece> pieces;
+    std::vector<LargeLocus> large;
+    const std::int64_t piece =
+        std::clamp<std::int64_t>(genotypes_in_batch / (4 * std::int64_t{threads}), smallest_piece, genotypes_per_piece);
+    for (std::size_t k = 0; k < batch.size(); ++k) {
+        const std::int64_t count = batch[k].count;
+        if (count <= piece) {
+            pieces.push_back(Piece{k, 0, count, SIZE_MAX});
+            continue;
+        }
+        large.push_back(LargeLocus{k, PossibleGenotypes(batch[k].count)});
+        for (std::int64_t first = 0; first < count; first += piece)
+            pieces.push_back(Piece{k, first, std::min(count, first + piece), large.size() - 1});
+    }
+    // Neighbouring pieces together: the loci of a piece write their rows of
+    // the statistics, and one thread a row apart from another would have
+    // them share cache lines.
+    const auto piece_count = static_cast<std::int64_t>(pieces.size());
+    for_each_chunk(threads, piece_count, std::max<std::int64_t>(1, piece_count / (pieces_per_thread * threads)),
+                   [&](std::int64_t first, std::int64_t end) {
+                       DrawScratch scratch;
+                       // A table for each number of genotypes, kept from one
+                       // locus to the next: weighing fills every row of it.
+                       std::unordered_map<int, PossibleGenotypes> tables;
+                       for (std::int64_t p = first; p < end; ++p) {
+                           const Piece& part = pieces[static_cast<std::size_t>(p)];
+                           const FoundLocus& found = batch[part.locus];
+                           const auto from = static_cast<std::size_t>(part.first);
+                           const auto to = static_cast<std::size_t>(part.end);
+                           if (part.large != SIZE_MAX) {
+                               weigh_genotypes(found.first_row, allele_table, alpha, found.drawn, scratch,
+                                               large[part.large].table, from, to);
+                               continue;
+                           }
+                           PossibleGenotypes& possible = tables.try_emplace(found.count, found.count).first->second;
+                           weigh_genotypes(found.first_row, allele_table, alpha, found.drawn, scratch, possible);
+                           expected_class_stats(found.locus, possible, locus_stats, ce_class_freq, cd_class_freq);
+                       }
+                   });
+    for_each_chunk(threads, static_cast<std::int64_t>(large.size()), 1, [&](std::int64_t first, std::int64_t end) {
+        for (std::int64_t t = first; t < end; ++t) {
+            const LargeLocus& locus = large[static_cast<std::size_t>(t)];
+            expected_class_stats(batch[locus.locus].locus, locus.table, locus_stats, ce_class_freq, cd_class_freq);
+        }
+    });
+}
+
+}  // namespace
+
 void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatMatrix& locus_stats,
                         FloatMatrix& ce_class_freq, FloatMatrix& cd_class_freq, float alpha,
                         const AnalysisSettings& settings)
@@ -108,68 +184,49 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
     std::vector<FoundLocus> batch;
     std::int64_t genotypes_in_batch = 0;
 
-    // A locus of the batch is weighed whole by one thread, with a table of
-    // its own, unless it is large beside the batch: then it is weighed in
-    // pieces at once (each genotype is weighed alone, so the pieces change
-    // nothing but the speed), and its sums, in row order, formed after.
-    struct Piece {
-        std::size_t locus;  // in the batch
-        std::int64_t first;
-        std::int64_t end;
-        std::size_t large;  // in large, for a piece of a large locus; SIZE_MAX for a whole locus
-    };
-    struct LargeLocus {
-        std::size_t locus;  // in the batch
-        PossibleGenotypes table;
-    };
-    std::vector<Piece> pieces;
-    std::vector<LargeLocus> large;
-    auto weigh_batch = [&] {
-        pieces.clear();
-        large.clear();
-        const std::int64_t piece = std::clamp<std::int64_t>(genotypes_in_batch / (4 * std::int64_t{machine.threads}),
-                                                            smallest_piece, genotypes_per_piece);
-        for (std::size_t k = 0; k < batch.size(); ++k) {
-            const std::int64_t count = batch[k].count;
-            if (count <= piece) {
-                pieces.push_back(Piece{k, 0, count, SIZE_MAX});
-                continue;
-            }
-            large.push_back(LargeLocus{k, PossibleGenotypes(batch[k].count)});
-            for (std::int64_t first = 0; first < count; first += piece)
-                pieces.push_back(Piece{k, first, std::min(count, first + piece), large.size() - 1});
+    // With threads to spare, a batch is weighed on a thread of its own (and
+    // helpers) while the loci of the next are found: the finding goes locus
+    // after locus, a batch's weighing is over before the next one's starts,
+    // and each locus writes rows of its own, so only the time changes.
+    std::thread weighing;
+    std::exception_ptr weighing_failure;
+    struct JoinOnExit {
+        std::thread& thread;
+        ~JoinOnExit()
+        {
+            if (thread.joinable())
+                thread.join();
         }
-        // Neighbouring pieces together: the loci of a piece write their
-        // rows of the statistics, and one thread a row apart from another
-        // would have them share cache lines.
-        const auto piece_count = static_cast<std::int64_t>(pieces.size());
-        for_each_chunk(machine.threads, piece_count,
-                       std::max<std::int64_t>(1, piece_count / (pieces_per_thread * machine.threads)),
-                       [&](std::int64_t first, std::int64_t end) {
-                           DrawScratch scratch;
-                           for (std::int64_t p = first; p < end; ++p) {
-                               const Piece& part = pieces[static_cast<std::size_t>(p)];
-                               const FoundLocus& found = batch[part.locus];
-                               const auto from = static_cast<std::size_t>(part.first);
-                               const auto to = static_cast<std::size_t>(part.end);
-                               if (part.large != SIZE_MAX) {
-                                   weigh_genotypes(found.first_row, allele_table, alpha, found.drawn, scratch,
-                                                   large[part.large].table, from, to);
-                                   continue;
-                               }
-                               PossibleGenotypes possible(found.count);
-                               weigh_genotypes(found.first_row, allele_table, alpha, found.drawn, scratch, possible);
-                               expected_class_stats(found.locus, possible, locus_stats, ce_class_freq, cd_class_freq);
-                           }
-                       });
-        for_each_chunk(machine.threads, static_cast<std::int64_t>(large.size()), 1,
-                       [&](std::int64_t first, std::int64_t end) {
-                           for (std::int64_t t = first; t < end; ++t) {
-                               const LargeLocus& locus = large[static_cast<std::size_t>(t)];
-                               expected_class_stats(batch[locus.locus].locus, locus.table, locus_stats,
-                                                    ce_class_freq, cd_class_freq);
-                           }
-                       });
+    } join_on_exit{weighing};
+    auto finish_weighing = [&] {
+        if (weighing.joinable())
+            weighing.join();
+        if (weighing_failure)
+            std::rethrow_exception(weighing_failure);
+    };
+    std::vector<FoundLocus> weighed;  // the batch being weighed
+    auto weigh = [&](bool last) {
+        finish_weighing();
+        if (machine.threads == 1 || last) {
+            weigh_batch(batch, genotypes_in_batch, machine.threads, allele_table, alpha, locus_stats, ce_class_freq,
+                        cd_class_freq);
+        } else {
+            weighed.swap(batch);
+            const auto job = [&, genotypes = genotypes_in_batch] {
+                try {
+                    weigh_batch(weighed, genotypes, machine.threads - 1, allele_table, alpha, locus_stats,
+                                ce_class_freq, cd_class_freq);
+                } catch (...) {
+                    weighing_failure = std::current_exception();
+                }
+            };
+            try {
+                weighing = std::thread(job);
+            } catch (const std::system_error&) {
+                job();  // no thread to be had: this one weighs the batch
+                finish_weighing();
+            }
+        }
         batch.clear();
         genotypes_in_batch = 0;
     };
@@ -184,10 +241,10 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
         genotypes_in_batch += found.count;
         batch.push_back(std::move(found));
         if (genotypes_in_batch >= batch_genotypes || batch.size() >= batch_loci)
-            weigh_batch();
+            weigh(false);
         if (settings.progress != nullptr)
             settings.progress->advance();
         first_row += alleles;
     }
-    weigh_batch();
+    weigh(true);
 }

@@ -3,6 +3,8 @@
 // sentinel, so one left unset shows.
 
 #include <gtest/gtest.h>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,62 @@ TEST(ExpectedGenotypes, LocusWithAFreeAlleleRowFinishesWithEveryColumnSet)
     EXPECT_TRUE(same_float(got.he_cd, 0.46666783f));
     for (int column = 1; column <= col::count; ++column)
         EXPECT_NE(run.stat(1, column), unset) << "column " << column;
+}
+
+// Loci are found one after another and weighed in batches, a batch on
+// other threads while the next is found. Over several batches of mixed
+// loci (none, one, two and more alleles, and a large one that takes every
+// thread to find), every thread count fills the same tables, bit for bit.
+TEST(ExpectedGenotypes, EveryThreadCountFillsTheSameTablesOverManyBatches)
+{
+    constexpr int locus_count = 9000;
+    const int pattern[] = {2, 2, 1, 2, 3, 2, 2, 0, 2, 6, 2, 2, 2, 1, 2, 4};
+    std::vector<int> alleles(locus_count + 1);
+    int allele_total = 0;
+    for (int locus = 1; locus <= locus_count; ++locus) {
+        alleles[static_cast<std::size_t>(locus)] = locus == 4500 ? 14 : pattern[locus % 16];
+        allele_total += alleles[static_cast<std::size_t>(locus)];
+    }
+    OwnedMatrix<float> allele_table(1, allele_total, 1, 2, unset);
+    int row = 0;
+    for (int locus = 1; locus <= locus_count; ++locus) {
+        const int a = alleles[static_cast<std::size_t>(locus)];
+        for (int k = 1; k <= a; ++k) {
+            allele_table[++row][allele::locus] = static_cast<float>(locus);
+            allele_table[row][allele::frequency] = static_cast<float>(k) / static_cast<float>(a * (a + 1) / 2);
+        }
+    }
+    struct Tables {
+        OwnedMatrix<float> locus_stats{1, locus_count, 1, col::count, unset};
+        OwnedMatrix<float> ce{1, locus_count, 1, 5, unset};
+        OwnedMatrix<float> cd{1, locus_count, 1, 5, unset};
+    };
+    auto run = [&](int threads) {
+        auto tables = std::make_unique<Tables>();
+        for (int locus = 1; locus <= locus_count; ++locus) {
+            tables->locus_stats[locus][col::A] = static_cast<float>(alleles[static_cast<std::size_t>(locus)]);
+            tables->locus_stats[locus][col::Ho] = 0.5f;
+        }
+        expected_genotypes(locus_count, allele_table.m, tables->locus_stats.m, tables->ce.m, tables->cd.m,
+                           default_alpha, AnalysisSettings{threads, nullptr});
+        return tables;
+    };
+    const auto same_bits = [](const OwnedMatrix<float>& a, const OwnedMatrix<float>& b, int columns) {
+        for (int locus = 1; locus <= locus_count; ++locus)
+            for (int column = 1; column <= columns; ++column)
+                if (std::memcmp(&a[locus][column], &b[locus][column], sizeof(float)) != 0)
+                    return ::testing::AssertionFailure() << "locus " << locus << ", column " << column;
+        return ::testing::AssertionSuccess();
+    };
+    const auto one = run(1);
+    for (const int threads : {2, 4, 15}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        const auto many = run(threads);
+        EXPECT_TRUE(same_bits(one->locus_stats, many->locus_stats, col::count));
+        EXPECT_TRUE(same_bits(one->ce, many->ce, 5));
+        EXPECT_TRUE(same_bits(one->cd, many->cd, 5));
+    }
+    EXPECT_NE(one->locus_stats[4500][col::HeCe], unset);
 }
 
 }  // namespace
