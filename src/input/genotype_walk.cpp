@@ -45,6 +45,22 @@ struct BlockLine {
     std::size_t next;
     std::size_t name_length;
     LineSweep sweep;
+    bool copied;  // its symbols are in the row it was likely to take (LikelyRows)
+};
+
+// The rows the lines of a block are likely to take: as nearly always, every
+// line an individual's plain line, line k of the block going to row
+// first + k. A plain line of a row's length is copied there as soon as it
+// is swept, while its bytes are at hand; the walk then keeps the copies of
+// the lines up to the first line that is not an individual's plain line
+// and copies the rest again where they belong. A row copied into by a line
+// that did not take it is written again by the line that does, after the
+// sweep, and no row a line took before the block is among them.
+struct LikelyRows {
+    CharMatrix* matrix = nullptr;  // none: no copies while sweeping
+    int first = 0;
+    int last = 0;  // the matrix's last row
+    std::uint32_t length = 0;  // the symbols of a row
 };
 
 // The sweep of one line, with the individual's name in front where the file
@@ -72,12 +88,26 @@ void sweep_one(const unsigned char* bytes, BlockLine& line, bool with_names)
     line.sweep = sweep_line(text + name, line.length - name, nullptr);
 }
 
-// Every line of bytes[0..size) that a line feed ends: the line ends found
-// in one run over the block, then the lines swept on up to `threads`
-// threads, in chunks of about the same number of bytes. Returns where the
-// bytes after the last line feed start.
-std::size_t sweep_block(const unsigned char* bytes, std::size_t size, int threads, std::size_t smallest_shared_block,
-                        std::size_t bytes_per_feed_slice, bool with_names, std::vector<BlockLine>& lines)
+// The sweep of line k of a block, and the copy of its symbols into its
+// likely row where it is a plain line of a row's length.
+void sweep_and_copy(const unsigned char* bytes, BlockLine& line, std::size_t k, bool with_names,
+                    const LikelyRows& rows, SymbolCopier& copier)
+{
+    sweep_one(bytes, line, with_names);
+    line.copied = false;
+    if (rows.matrix == nullptr || !line.sweep.plain || line.sweep.symbols != rows.length ||
+        static_cast<std::int64_t>(rows.first) + static_cast<std::int64_t>(k) > rows.last)
+        return;
+    char* row = (*rows.matrix)[rows.first + static_cast<int>(k)].data();
+    copier.copy(bytes + line.start + line.name_length, line.length - line.name_length, line.sweep.symbols, row);
+    line.copied = true;
+}
+
+// Every line of bytes[0..size) that a line feed ends, found on up to
+// `threads` threads. Returns where the bytes after the last line feed
+// start.
+std::size_t find_lines(const unsigned char* bytes, std::size_t size, int threads, std::size_t smallest_shared_block,
+                       std::size_t bytes_per_feed_slice, std::vector<BlockLine>& lines)
 {
     lines.clear();
     // The line feeds are found in slices of the block on every thread, then
@@ -104,20 +134,30 @@ std::size_t sweep_block(const unsigned char* bytes, std::size_t size, int thread
             std::size_t length = end - from;
             if (length > 0 && bytes[end - 1] == '\r')
                 --length;
-            lines.push_back(BlockLine{from, length, end + 1, 0, LineSweep{}});
+            lines.push_back(BlockLine{from, length, end + 1, 0, LineSweep{}, false});
             from = end + 1;
         }
+    return lines.empty() ? 0 : lines.back().next;
+}
+
+// Sweeps the lines of a block on up to `threads` threads, in chunks of
+// about the same number of bytes, copying each plain line of a row's length
+// into its likely row.
+void sweep_lines(const unsigned char* bytes, std::vector<BlockLine>& lines, int threads,
+                 std::size_t smallest_shared_block, bool with_names, const LikelyRows& rows)
+{
     if (lines.empty())
-        return 0;
+        return;
     const std::size_t ended = lines.back().next;
     const std::int64_t chunk = std::max<std::int64_t>(
         1, static_cast<std::int64_t>(lines.size() * bytes_per_sweep_chunk / std::max<std::size_t>(ended, 1)));
     for_each_chunk(ended < smallest_shared_block ? 1 : threads, static_cast<std::int64_t>(lines.size()), chunk,
                    [&](std::int64_t first, std::int64_t end) {
+                       SymbolCopier copier;
                        for (std::int64_t k = first; k < end; ++k)
-                           sweep_one(bytes, lines[static_cast<std::size_t>(k)], with_names);
+                           sweep_and_copy(bytes, lines[static_cast<std::size_t>(k)], static_cast<std::size_t>(k),
+                                          with_names, rows, copier);
                    });
-    return ended;
 }
 
 // A block of the file's bytes: its storage is not cleared when made, so
@@ -215,7 +255,7 @@ public:
             if (got == 0)
                 break;
             const std::size_t size = held + static_cast<std::size_t>(got);
-            const std::size_t ended = sweep_block(block.data(), size, threads_, smallest_shared_block_, feed_slice_bytes_, with_names_, lines);
+            const std::size_t ended = sweep_block(block.data(), size, lines);
             if (!take_lines(block.data(), lines)) {
                 // A Ctrl-Z ended the data.
                 held = 0;
@@ -271,7 +311,7 @@ public:
                 std::jthread reader;
                 if (!at_end)
                     reader = std::jthread([&] { got = read_full(next, held, &error_number); });
-                sweep_block(block.data(), ended, threads_, smallest_shared_block_, feed_slice_bytes_, with_names_, lines);
+                sweep_block(block.data(), ended, lines);
                 going = take_lines(block.data(), lines);
             }
             if (error_number != 0)
@@ -391,6 +431,32 @@ public:
     int column_count() const { return columns_; }
 
 private:
+    // The lines of bytes[0..size) that a line feed ends, found and swept,
+    // each plain line copied into its likely row as it is swept. Returns
+    // where the bytes after the last line feed start.
+    std::size_t sweep_block(const unsigned char* bytes, std::size_t size, std::vector<BlockLine>& lines)
+    {
+        const std::size_t ended = find_lines(bytes, size, threads_, smallest_shared_block_, feed_slice_bytes_, lines);
+        sweep_lines(bytes, lines, threads_, smallest_shared_block_, with_names_, likely_rows(lines.size()));
+        return ended;
+    }
+
+    // The rows the lines of the next block are likely to take, with room
+    // made for them: where the header is behind and a window (or the
+    // matrix) is open, from the row after the last individual's.
+    LikelyRows likely_rows(std::size_t lines)
+    {
+        if (targets_ == nullptr || lines == 0 || !header_seen_ || line_ != blank_line || after_cr_ ||
+            (single_pass_ && columns_ == 0))
+            return LikelyRows{};
+        make_window_room(lines);
+        CharMatrix& matrix = *targets_->genotypes;
+        if (matrix.block() == nullptr || targets_->column_count <= 0)
+            return LikelyRows{};
+        return LikelyRows{&matrix, individuals_ + 1 - window_first_, matrix.row_high(),
+                          static_cast<std::uint32_t>(targets_->column_count)};
+    }
+
     // The lines of a block in order: a plain line of an individual whole, any
     // other byte by byte. Plain lines of the reading pass are copied into
     // their rows afterwards, on every thread. Returns false once a Ctrl-Z
@@ -400,12 +466,18 @@ private:
         make_window_room(lines.size());
         copies_.clear();
         bool going = true;
+        // The lines copied while swept keep their copies while every line
+        // before them took the row after the one before.
+        bool likely = true;
         for (std::size_t k = 0; k < lines.size() && going; ++k) {
             const BlockLine& line = lines[k];
-            if (line.sweep.plain && line.sweep.symbols > 0 && line_ == blank_line && header_seen_ && !after_cr_)
-                take_plain_line(block, k, line);
-            else
+            if (line.sweep.plain && line.sweep.symbols > 0 && line_ == blank_line && header_seen_ && !after_cr_) {
+                likely = likely && line.copied;
+                take_plain_line(block, k, line, !likely);
+            } else {
+                likely = false;
                 going = take(block + line.start, line.next - line.start);
+            }
         }
         if (targets_ != nullptr && !copies_.empty()) {
             const std::size_t bytes = lines.back().next;
@@ -486,7 +558,7 @@ private:
     // a line starts after the header (with names, behind the individual's
     // name): the effect is the one the byte walk would have, the symbols
     // themselves copied later (take_lines).
-    void take_plain_line(const unsigned char* block, std::size_t k, const BlockLine& line)
+    void take_plain_line(const unsigned char* block, std::size_t k, const BlockLine& line, bool copy)
     {
         start_line();
         if (with_names_) {
@@ -501,7 +573,7 @@ private:
         // A line of the wrong length fails here, before its copy; a single
         // pass opens its window at the first individual.
         end_line();
-        if (targets_ != nullptr)
+        if (targets_ != nullptr && copy)
             copies_.push_back(RowCopy{k, row_of_individual()});
         ++line_number_;
     }
