@@ -103,13 +103,41 @@ void sweep_and_copy(const unsigned char* bytes, BlockLine& line, std::size_t k, 
     line.copied = true;
 }
 
+// Adds the places of the line feeds of bytes[from..to) to found, in order.
+void add_line_feeds(const unsigned char* bytes, std::size_t from, std::size_t to, std::vector<std::size_t>& found)
+{
+    for (std::size_t at = from; at < to;) {
+        const auto* lf = static_cast<const unsigned char*>(std::memchr(bytes + at, '\n', to - at));
+        if (lf == nullptr)
+            break;
+        found.push_back(static_cast<std::size_t>(lf - bytes));
+        at = found.back() + 1;
+    }
+}
+
 // Every line of bytes[0..size) that a line feed ends, found on up to
-// `threads` threads. Returns where the bytes after the last line feed
-// start.
+// `threads` threads, or from the line feeds given (every one in the bytes,
+// in order), as the reading found them. Returns where the bytes after the
+// last line feed start.
 std::size_t find_lines(const unsigned char* bytes, std::size_t size, int threads, std::size_t smallest_shared_block,
-                       std::size_t bytes_per_feed_slice, std::vector<BlockLine>& lines)
+                       std::size_t bytes_per_feed_slice, const std::vector<std::size_t>* known_feeds,
+                       std::vector<BlockLine>& lines)
 {
     lines.clear();
+    const auto add_lines = [&](const std::vector<std::size_t>& found, std::size_t& from) {
+        for (const std::size_t end : found) {
+            std::size_t length = end - from;
+            if (length > 0 && bytes[end - 1] == '\r')
+                --length;
+            lines.push_back(BlockLine{from, length, end + 1, 0, LineSweep{}, false});
+            from = end + 1;
+        }
+    };
+    std::size_t from = 0;
+    if (known_feeds != nullptr) {
+        add_lines(*known_feeds, from);
+        return from;
+    }
     // The line feeds are found in slices of the block on every thread, then
     // strung into lines in order: the same lines for any number of threads.
     const std::int64_t slices = static_cast<std::int64_t>((size + bytes_per_feed_slice - 1) / bytes_per_feed_slice);
@@ -118,26 +146,12 @@ std::size_t find_lines(const unsigned char* bytes, std::size_t size, int threads
         for (std::int64_t slice = first; slice < end; ++slice) {
             const std::size_t from = static_cast<std::size_t>(slice) * bytes_per_feed_slice;
             const std::size_t to = std::min(size, from + bytes_per_feed_slice);
-            std::vector<std::size_t>& found = feeds[static_cast<std::size_t>(slice)];
-            for (std::size_t at = from; at < to;) {
-                const auto* lf = static_cast<const unsigned char*>(std::memchr(bytes + at, '\n', to - at));
-                if (lf == nullptr)
-                    break;
-                found.push_back(static_cast<std::size_t>(lf - bytes));
-                at = found.back() + 1;
-            }
+            add_line_feeds(bytes, from, to, feeds[static_cast<std::size_t>(slice)]);
         }
     });
-    std::size_t from = 0;
     for (const std::vector<std::size_t>& found : feeds)
-        for (const std::size_t end : found) {
-            std::size_t length = end - from;
-            if (length > 0 && bytes[end - 1] == '\r')
-                --length;
-            lines.push_back(BlockLine{from, length, end + 1, 0, LineSweep{}, false});
-            from = end + 1;
-        }
-    return lines.empty() ? 0 : lines.back().next;
+        add_lines(found, from);
+    return from;
 }
 
 // Sweeps the lines of a block on up to `threads` threads, in chunks of
@@ -180,12 +194,21 @@ public:
         if (keep > 0)
             std::memcpy(bytes_.get(), kept.data(), keep);
         size_ = size;
+        std::erase_if(feeds, [&](std::size_t at) { return at >= keep; });
     }
     void swap(ByteBlock& other)
     {
         bytes_.swap(other.bytes_);
         std::swap(size_, other.size_);
+        feeds.swap(other.feeds);
+        std::swap(feeds_known, other.feeds_known);
     }
+
+    // Where the line feeds of the bytes read are, in order, where the
+    // reading looked for them as it read (a file on disk, read at
+    // offsets), while the bytes were at hand.
+    std::vector<std::size_t> feeds;
+    bool feeds_known = false;
 
 private:
     std::unique_ptr<unsigned char[]> bytes_;
@@ -283,12 +306,19 @@ public:
     {
         ByteBlock block(first_block());
         ByteBlock next(first_block());
+        block.feeds_known = next.feeds_known = position_ >= 0;
         std::vector<BlockLine> lines;
         std::size_t size = read_full(block, 0);
         bool at_end = size < block.size();
         for (;;) {
-            const auto* lf = static_cast<const unsigned char*>(::memrchr(block.data(), '\n', size));
-            if (lf == nullptr) {
+            std::size_t ended = 0;  // after the last line feed; 0 for none
+            if (block.feeds_known) {
+                if (!block.feeds.empty())
+                    ended = block.feeds.back() + 1;
+            } else if (const auto* lf = static_cast<const unsigned char*>(::memrchr(block.data(), '\n', size))) {
+                ended = static_cast<std::size_t>(lf - block.data()) + 1;
+            }
+            if (ended == 0) {
                 if (at_end)
                     break;
                 // A line longer than the block.
@@ -297,13 +327,13 @@ public:
                 at_end = size < block.size();
                 continue;
             }
-            const auto ended = static_cast<std::size_t>(lf - block.data()) + 1;
             const std::size_t held = size - ended;
             const std::size_t next_size =
                 std::max(held + std::min(block.size(), block_bytes_), std::min(2 * block.size(), block_bytes_));
             if (next.size() < next_size)
                 next.grow(next_size, 0);
             std::memcpy(next.data(), block.data() + ended, held);
+            next.feeds.clear();  // (none among the bytes after the last)
             std::size_t got = 0;
             int error_number = 0;
             bool going = true;
@@ -311,7 +341,7 @@ public:
                 std::jthread reader;
                 if (!at_end)
                     reader = std::jthread([&] { got = read_full(next, held, &error_number); });
-                sweep_block(block.data(), ended, lines);
+                sweep_block(block.data(), ended, lines, block.feeds_known ? &block.feeds : nullptr);
                 going = take_lines(block.data(), lines);
             }
             if (error_number != 0)
@@ -377,12 +407,17 @@ public:
         const std::size_t slices = std::clamp<std::size_t>(want / read_slice_bytes_, 1, reading_threads);
         std::vector<std::size_t> got(slices, 0);
         std::vector<int> errors(slices, 0);
+        // Each slice is read a piece at a time and looked through for line
+        // feeds while the piece is in the cache.
+        std::vector<std::vector<std::size_t>> feeds(slices);
+        const bool find_feeds = buffer.feeds_known;
         const auto bounds = [&](std::size_t k) { return std::pair{want * k / slices, want * (k + 1) / slices}; };
         const auto read_slice = [&](std::size_t k) {
             const auto [begin, end] = bounds(k);
             std::size_t done = 0;
             while (begin + done < end) {
-                const ssize_t n = ::pread(fd_, buffer.data() + from + begin + done, end - begin - done,
+                const std::size_t piece = find_feeds ? std::min(end - begin - done, read_slice_bytes_) : end - begin - done;
+                const ssize_t n = ::pread(fd_, buffer.data() + from + begin + done, piece,
                                           position_ + static_cast<off_t>(begin + done));
                 if (n < 0) {
                     if (errno == EINTR)
@@ -392,6 +427,9 @@ public:
                 }
                 if (n == 0)
                     break;
+                if (find_feeds)
+                    add_line_feeds(buffer.data(), from + begin + done, from + begin + done + static_cast<std::size_t>(n),
+                                   feeds[k]);
                 done += static_cast<std::size_t>(n);
             }
             got[k] = done;
@@ -411,6 +449,7 @@ public:
         int error = 0;
         for (std::size_t k = 0; k < slices; ++k) {
             done += got[k];
+            buffer.feeds.insert(buffer.feeds.end(), feeds[k].begin(), feeds[k].end());
             const auto [begin, end] = bounds(k);
             if (errors[k] != 0 || got[k] < end - begin) {
                 error = errors[k];
@@ -434,9 +473,11 @@ private:
     // The lines of bytes[0..size) that a line feed ends, found and swept,
     // each plain line copied into its likely row as it is swept. Returns
     // where the bytes after the last line feed start.
-    std::size_t sweep_block(const unsigned char* bytes, std::size_t size, std::vector<BlockLine>& lines)
+    std::size_t sweep_block(const unsigned char* bytes, std::size_t size, std::vector<BlockLine>& lines,
+                            const std::vector<std::size_t>* known_feeds = nullptr)
     {
-        const std::size_t ended = find_lines(bytes, size, threads_, smallest_shared_block_, feed_slice_bytes_, lines);
+        const std::size_t ended =
+            find_lines(bytes, size, threads_, smallest_shared_block_, feed_slice_bytes_, known_feeds, lines);
         sweep_lines(bytes, lines, threads_, smallest_shared_block_, with_names_, likely_rows(lines.size()));
         return ended;
     }
