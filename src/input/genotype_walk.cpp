@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -196,23 +199,26 @@ public:
         size_ = size;
         std::erase_if(feeds, [&](std::size_t at) { return at >= keep; });
     }
-    void swap(ByteBlock& other)
-    {
-        bytes_.swap(other.bytes_);
-        std::swap(size_, other.size_);
-        feeds.swap(other.feeds);
-        std::swap(feeds_known, other.feeds_known);
-    }
-
-    // Where the line feeds of the bytes read are, in order, where the
-    // reading looked for them as it read (a file on disk, read at
-    // offsets), while the bytes were at hand.
+    // Where the line feeds of the bytes read ahead are, in order: the
+    // reading looks for them as it reads, while the bytes are at hand.
     std::vector<std::size_t> feeds;
-    bool feeds_known = false;
 
 private:
     std::unique_ptr<unsigned char[]> bytes_;
     std::size_t size_;
+};
+
+// A block read ahead: its bytes up to `ended` are whole lines, and where
+// the data ends (at_end) the bytes after them are a last line without a
+// line feed. A failure to read ends it early: its bytes then go untaken.
+struct FilledBlock {
+    explicit FilledBlock(std::size_t size) : bytes(size) {}
+    ByteBlock bytes;
+    std::size_t size = 0;
+    std::size_t ended = 0;
+    bool at_end = false;
+    int error = 0;               // the reading's errno
+    std::exception_ptr failure;  // anything else that ended the reading
 };
 
 std::string describe_byte(unsigned char b)
@@ -298,72 +304,126 @@ public:
         finish();
     }
 
-    // The same walk with the next block read while the lines of the one at
-    // hand are swept and taken: the block's lines end at its last line feed,
-    // whatever follows goes to the front of the next block, and a thread of
-    // its own reads the rest of the next block meanwhile.
+    // The same walk with the reading on a thread of its own, up to
+    // blocks_ahead blocks ahead of the walk, which takes their lines in
+    // order. The reading ends each block at its last line feed: the bytes
+    // after it start the next block, and it looks for the line feeds as it
+    // reads, so the walk takes a block's lines straight away.
     void run_reading_ahead()
     {
-        ByteBlock block(first_block());
-        ByteBlock next(first_block());
-        block.feeds_known = next.feeds_known = position_ >= 0;
-        std::vector<BlockLine> lines;
-        std::size_t size = read_full(block, 0);
-        bool at_end = size < block.size();
-        for (;;) {
-            std::size_t ended = 0;  // after the last line feed; 0 for none
-            if (block.feeds_known) {
-                if (!block.feeds.empty())
-                    ended = block.feeds.back() + 1;
-            } else if (const auto* lf = static_cast<const unsigned char*>(::memrchr(block.data(), '\n', size))) {
-                ended = static_cast<std::size_t>(lf - block.data()) + 1;
+        constexpr std::size_t blocks_ahead = 3;
+        std::vector<FilledBlock> blocks;
+        for (std::size_t k = 0; k < blocks_ahead; ++k)
+            blocks.emplace_back(first_block());
+        std::mutex lock;
+        std::condition_variable changed;
+        std::size_t filled = 0;  // the blocks read so far; block k is blocks[k % blocks_ahead]
+        std::size_t taken = 0;   // the blocks whose lines the walk has taken
+        bool stop = false;
+
+        const auto read_blocks = [&] {
+            std::vector<unsigned char> carried;  // the start of a line not ended yet
+            std::size_t wanted = first_block();
+            for (std::size_t k = 0;; ++k) {
+                {
+                    std::unique_lock<std::mutex> hold(lock);
+                    changed.wait(hold, [&] { return stop || k - taken < blocks_ahead; });
+                    if (stop)
+                        return;
+                }
+                FilledBlock& block = blocks[k % blocks_ahead];
+                try {
+                    fill_block(block, carried, wanted);
+                } catch (...) {
+                    block.failure = std::current_exception();
+                }
+                wanted = std::min(2 * wanted, block_bytes_);
+                const bool last = block.at_end || block.error != 0 || block.failure;
+                {
+                    const std::lock_guard<std::mutex> hold(lock);
+                    filled = k + 1;
+                }
+                changed.notify_all();
+                if (last)
+                    return;
             }
-            if (ended == 0) {
-                if (at_end)
-                    break;
-                // A line longer than the block.
-                block.grow(2 * block.size(), size);
-                size += read_full(block, size);
-                at_end = size < block.size();
-                continue;
-            }
-            const std::size_t held = size - ended;
-            const std::size_t next_size =
-                std::max(held + std::min(block.size(), block_bytes_), std::min(2 * block.size(), block_bytes_));
-            if (next.size() < next_size)
-                next.grow(next_size, 0);
-            std::memcpy(next.data(), block.data() + ended, held);
-            next.feeds.clear();  // (none among the bytes after the last)
-            std::size_t got = 0;
-            int error_number = 0;
-            bool going = true;
+        };
+        // The reading stops and is waited for however the walk ends.
+        struct StopReading {
+            std::mutex& lock;
+            std::condition_variable& changed;
+            bool& stop;
+            std::thread& thread;
+            ~StopReading()
             {
-                std::jthread reader;
-                if (!at_end)
-                    reader = std::jthread([&] { got = read_full(next, held, &error_number); });
-                sweep_block(block.data(), ended, lines, block.feeds_known ? &block.feeds : nullptr);
-                going = take_lines(block.data(), lines);
+                {
+                    const std::lock_guard<std::mutex> hold(lock);
+                    stop = true;
+                }
+                changed.notify_all();
+                if (thread.joinable())
+                    thread.join();
             }
-            if (error_number != 0)
-                fail_file("cannot read the genotype file", error_number);
-            if (!going) {
-                // A Ctrl-Z ended the data.
-                size = 0;
+        };
+        std::thread reading(read_blocks);
+        const StopReading stop_reading{lock, changed, stop, reading};
+
+        std::vector<BlockLine> lines;
+        for (std::size_t k = 0;; ++k) {
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                changed.wait(hold, [&] { return filled > k; });
+            }
+            FilledBlock& block = blocks[k % blocks_ahead];
+            if (block.failure)
+                std::rethrow_exception(block.failure);
+            if (block.error != 0)
+                fail_file("cannot read the genotype file", block.error);
+            sweep_block(block.bytes.data(), block.ended, lines, &block.bytes.feeds);
+            if (!take_lines(block.bytes.data(), lines))
+                break;  // A Ctrl-Z ended the data.
+            block_start_ += static_cast<std::int64_t>(block.ended);
+            if (block.at_end) {
+                // A last line without a line feed.
+                const std::size_t rest = block.size - block.ended;
+                if (rest > 0)
+                    make_window_room(1);
+                take(block.bytes.data() + block.ended, rest);
+                block_start_ += static_cast<std::int64_t>(rest);
                 break;
             }
-            block.swap(next);
-            block_start_ += static_cast<std::int64_t>(ended);
-            size = held + got;
-            if (at_end)
-                break;
-            at_end = size < block.size();
+            {
+                const std::lock_guard<std::mutex> hold(lock);
+                taken = k + 1;
+            }
+            changed.notify_all();
         }
-        // A last line without a line feed.
-        if (size > 0)
-            make_window_room(1);
-        take(block.data(), size);
-        block_start_ += static_cast<std::int64_t>(size);
         finish();
+    }
+
+    // Reads the next block: the bytes carried over from the block before,
+    // then at least `wanted` bytes more where the block has room for no
+    // more than half of them, up to the last line feed (a line longer than
+    // the block widens it) or the end of the data. The bytes after the last
+    // line feed are carried over to the next block.
+    void fill_block(FilledBlock& block, std::vector<unsigned char>& carried, std::size_t wanted)
+    {
+        ByteBlock& bytes = block.bytes;
+        if (bytes.size() < std::max(wanted, carried.size() + wanted / 2))
+            bytes.grow(carried.size() + wanted, 0);
+        if (!carried.empty())
+            std::memcpy(bytes.data(), carried.data(), carried.size());
+        bytes.feeds.clear();  // (none among the bytes carried over)
+        block.size = carried.size() + read_full(bytes, carried.size(), &block.error);
+        block.at_end = block.size < bytes.size();
+        while (bytes.feeds.empty() && !block.at_end && block.error == 0) {
+            // A line longer than the block.
+            bytes.grow(2 * bytes.size(), block.size);
+            block.size += read_full(bytes, block.size, &block.error);
+            block.at_end = block.size < bytes.size();
+        }
+        block.ended = bytes.feeds.empty() ? 0 : bytes.feeds.back() + 1;
+        carried.assign(bytes.data() + block.ended, bytes.data() + block.size);
     }
 
     // The blocks of a file on disk have their size from the start, sized to
@@ -392,6 +452,7 @@ public:
             }
             if (got == 0)
                 break;
+            add_line_feeds(buffer.data(), from + done, from + done + static_cast<std::size_t>(got), buffer.feeds);
             done += static_cast<std::size_t>(got);
         }
         return done;
@@ -410,13 +471,12 @@ public:
         // Each slice is read a piece at a time and looked through for line
         // feeds while the piece is in the cache.
         std::vector<std::vector<std::size_t>> feeds(slices);
-        const bool find_feeds = buffer.feeds_known;
         const auto bounds = [&](std::size_t k) { return std::pair{want * k / slices, want * (k + 1) / slices}; };
         const auto read_slice = [&](std::size_t k) {
             const auto [begin, end] = bounds(k);
             std::size_t done = 0;
             while (begin + done < end) {
-                const std::size_t piece = find_feeds ? std::min(end - begin - done, read_slice_bytes_) : end - begin - done;
+                const std::size_t piece = std::min(end - begin - done, read_slice_bytes_);
                 const ssize_t n = ::pread(fd_, buffer.data() + from + begin + done, piece,
                                           position_ + static_cast<off_t>(begin + done));
                 if (n < 0) {
@@ -427,8 +487,7 @@ public:
                 }
                 if (n == 0)
                     break;
-                if (find_feeds)
-                    add_line_feeds(buffer.data(), from + begin + done, from + begin + done + static_cast<std::size_t>(n),
+                add_line_feeds(buffer.data(), from + begin + done, from + begin + done + static_cast<std::size_t>(n),
                                    feeds[k]);
                 done += static_cast<std::size_t>(n);
             }
