@@ -26,11 +26,12 @@
 
 namespace {
 
-// A read of the next block is shared by up to this many threads (each
-// taking a slice of at least the shape's read_slice_bytes): copying from
-// the page cache is the part of reading a file that one thread cannot
-// hurry.
-constexpr std::size_t reading_threads = 4;
+// A read of the next block is shared by as many threads as the walk has,
+// up to this many (each taking a slice of at least the shape's
+// read_slice_bytes): copying from the page cache is the part of reading a
+// file that one thread cannot hurry, and beyond some six threads the
+// memory is busy enough.
+constexpr std::size_t most_reading_threads = 6;
 // Blocks are swept in chunks of lines of about this many bytes.
 constexpr std::size_t bytes_per_sweep_chunk = std::size_t{1} << 18;
 // Plain lines are copied into their rows in chunks of lines of about this
@@ -459,13 +460,14 @@ public:
     }
 
     // read_full for a file on disk: the bytes from position_ on, read in
-    // slices at their offsets on up to reading_threads threads. What comes
+    // slices at their offsets on up to most_reading_threads threads. What comes
     // back is what one read after another would give: the bytes up to the
     // first slice that ends short (the end of the file) or fails.
     std::size_t read_in_slices(ByteBlock& buffer, std::size_t from, int* error_number)
     {
         const std::size_t want = buffer.size() - from;
-        const std::size_t slices = std::clamp<std::size_t>(want / read_slice_bytes_, 1, reading_threads);
+        const std::size_t slices = std::clamp<std::size_t>(
+            want / read_slice_bytes_, 1, std::min(most_reading_threads, static_cast<std::size_t>(threads_)));
         std::vector<std::size_t> got(slices, 0);
         std::vector<int> errors(slices, 0);
         // Each slice is read a piece at a time and looked through for line
