@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/genotype_class.hpp"
+#include "core/parallel.hpp"
 #include "core/precision.hpp"
 #include "genotypes/chi_square_tail.hpp"
 
@@ -17,6 +18,9 @@ constexpr float critical_values[] = {9.488f, 11.143f, 13.277f, 14.86f, 18.467f};
 
 // Expected counts below this make the chi-square approximation doubtful.
 constexpr double smallest_sound_count = 5.0;
+
+// Loci a thread fits at once.
+constexpr std::int64_t loci_per_chunk = 2048;
 
 FloatMatrix counts_of(int locus_count, const FloatMatrix& frequencies, const FloatMatrix& locus_stats)
 {
@@ -40,7 +44,7 @@ int p_category(double x)
 
 FitTable fit_genotype_classes(int locus_count, const FloatMatrix& observed_class_freq,
                               const FloatMatrix& ce_class_freq, const FloatMatrix& cd_class_freq,
-                              const FloatMatrix& locus_stats)
+                              const FloatMatrix& locus_stats, int threads)
 {
     FitTable fit;
     fit.observed_counts = counts_of(locus_count, observed_class_freq, locus_stats);
@@ -49,58 +53,62 @@ FitTable fit_genotype_classes(int locus_count, const FloatMatrix& observed_class
     fit.ce.resize(static_cast<std::size_t>(locus_count) + 1);
     fit.cd.resize(static_cast<std::size_t>(locus_count) + 1);
 
-    for (int locus = 1; locus <= locus_count; ++locus) {
-        ModelFit& ce = fit.ce[static_cast<std::size_t>(locus)];
-        ModelFit& cd = fit.cd[static_cast<std::size_t>(locus)];
-        for (int c = 1; c <= genotype_class_count; ++c) {
-            const double observed = fit.observed_counts[locus][c];
-            const double expected_ce = fit.ce_counts[locus][c];
-            const double expected_cd = fit.cd_counts[locus][c];
-            if (!(expected_ce >= smallest_sound_count))
-                ce.counts_ok = false;
-            if (!(expected_cd >= smallest_sound_count))
-                cd.counts_ok = false;
-            // A class expected nowhere (or, for alpha out of range, at a
-            // negative count) adds nothing to the sum.
-            if (!(expected_ce <= 0.0))
-                ce.chi_square += ((observed - expected_ce) * (observed - expected_ce)) / expected_ce;
-            if (!(expected_cd <= 0.0))
-                cd.chi_square += ((observed - expected_cd) * (observed - expected_cd)) / expected_cd;
-        }
-        if (!ce.counts_ok || !cd.counts_ok)
-            fit.all_counts_ok = false;
-        // A locus where nobody is typed has nothing to test, and a sum that
-        // is not finite (an alpha of -2 divides by zero) is no test result:
-        // neither gets a P category, which would read as a passed or a
-        // highly significant test.
-        const bool no_data = locus_stats[locus][col::N] == 0.0f;
-        for (ModelFit* model : {&ce, &cd}) {
-            model->chi_square = nan_with_sign_set(model->chi_square);
-            model->category = p_category(model->chi_square);
-            model->tested = !no_data && std::isfinite(model->chi_square);
-        }
-        // Degrees of freedom and P from the classes the model expects at
-        // all: a class expected nowhere adds nothing to the sum and takes
-        // no degree of freedom.
-        const FloatMatrix* expected_of[] = {&fit.ce_counts, &fit.cd_counts};
-        ModelFit* model_of[] = {&ce, &cd};
-        for (int m = 0; m < 2; ++m) {
-            ModelFit& model = *model_of[m];
-            int classes = 0;
-            float smallest = std::numeric_limits<float>::quiet_NaN();
+    // Each locus on its own, over the threads.
+    for_each_chunk(threads, locus_count, loci_per_chunk, [&](std::int64_t first, std::int64_t end) {
+        for (int locus = static_cast<int>(first) + 1; locus <= end; ++locus) {
+            ModelFit& ce = fit.ce[static_cast<std::size_t>(locus)];
+            ModelFit& cd = fit.cd[static_cast<std::size_t>(locus)];
             for (int c = 1; c <= genotype_class_count; ++c) {
-                const float expected = (*expected_of[m])[locus][c];
-                if (!(expected > 0.0f))
-                    continue;
-                ++classes;
-                if (!(expected >= smallest))
-                    smallest = expected;
+                const double observed = fit.observed_counts[locus][c];
+                const double expected_ce = fit.ce_counts[locus][c];
+                const double expected_cd = fit.cd_counts[locus][c];
+                if (!(expected_ce >= smallest_sound_count))
+                    ce.counts_ok = false;
+                if (!(expected_cd >= smallest_sound_count))
+                    cd.counts_ok = false;
+                // A class expected nowhere (or, for alpha out of range, at a
+                // negative count) adds nothing to the sum.
+                if (!(expected_ce <= 0.0))
+                    ce.chi_square += ((observed - expected_ce) * (observed - expected_ce)) / expected_ce;
+                if (!(expected_cd <= 0.0))
+                    cd.chi_square += ((observed - expected_cd) * (observed - expected_cd)) / expected_cd;
             }
-            model.df = classes - 1;
-            model.min_expected = smallest;
-            model.p_value = model.tested && model.df >= 1 ? chi_square_upper_tail(model.chi_square, model.df)
-                                                          : std::numeric_limits<double>::quiet_NaN();
+            // A locus where nobody is typed has nothing to test, and a sum that
+            // is not finite (an alpha of -2 divides by zero) is no test result:
+            // neither gets a P category, which would read as a passed or a
+            // highly significant test.
+            const bool no_data = locus_stats[locus][col::N] == 0.0f;
+            for (ModelFit* model : {&ce, &cd}) {
+                model->chi_square = nan_with_sign_set(model->chi_square);
+                model->category = p_category(model->chi_square);
+                model->tested = !no_data && std::isfinite(model->chi_square);
+            }
+            // Degrees of freedom and P from the classes the model expects at
+            // all: a class expected nowhere adds nothing to the sum and takes
+            // no degree of freedom.
+            const FloatMatrix* expected_of[] = {&fit.ce_counts, &fit.cd_counts};
+            ModelFit* model_of[] = {&ce, &cd};
+            for (int m = 0; m < 2; ++m) {
+                ModelFit& model = *model_of[m];
+                int classes = 0;
+                float smallest = std::numeric_limits<float>::quiet_NaN();
+                for (int c = 1; c <= genotype_class_count; ++c) {
+                    const float expected = (*expected_of[m])[locus][c];
+                    if (!(expected > 0.0f))
+                        continue;
+                    ++classes;
+                    if (!(expected >= smallest))
+                        smallest = expected;
+                }
+                model.df = classes - 1;
+                model.min_expected = smallest;
+                model.p_value = model.tested && model.df >= 1 ? chi_square_upper_tail(model.chi_square, model.df)
+                                                              : std::numeric_limits<double>::quiet_NaN();
+            }
         }
-    }
+    });
+    for (int locus = 1; locus <= locus_count; ++locus)
+        if (!fit.ce[static_cast<std::size_t>(locus)].counts_ok || !fit.cd[static_cast<std::size_t>(locus)].counts_ok)
+            fit.all_counts_ok = false;
     return fit;
 }

@@ -2,6 +2,7 @@
 // of each model and its P category for 4 degrees of freedom.
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -66,6 +67,41 @@ TEST(GoodnessOfFit, CountsAreFrequenciesTimesTheLocusN)
     EXPECT_FALSE(fit.ce[1].counts_ok);
     EXPECT_TRUE(fit.ce[1].tested);
     EXPECT_FALSE(fit.all_counts_ok);
+}
+
+// The loci are fitted over the threads, each on its own: every field of
+// every locus, and the flag over all loci, are those of one thread, over
+// loci of many kinds (sound counts, small ones, nobody typed, a class
+// expected nowhere) in several chunks.
+TEST(GoodnessOfFit, EveryThreadCountFitsTheSame)
+{
+    constexpr int loci = 7000;
+    OwnedMatrix<float> stats(1, loci, 1, col::count, unset);
+    OwnedMatrix<float> observed(1, loci, 1, 5, unset), ce(1, loci, 1, 5, unset), cd(1, loci, 1, 5, unset);
+    for (int i = 1; i <= loci; ++i) {
+        stats[i][col::N] = static_cast<float>(i % 97 == 0 ? 0 : 10 + i % 400);
+        for (int k = 1; k <= genotype_class_count; ++k) {
+            observed[i][k] = static_cast<float>((i * 7 + k * 3) % 11) / 30.0f;
+            ce[i][k] = k == 1 && i % 5 == 0 ? 0.0f : static_cast<float>((i + k * 13) % 17 + 1) / 45.0f;
+            cd[i][k] = static_cast<float>((i * 3 + k) % 19 + 1) / 50.0f;
+        }
+    }
+    const FitTable one = fit_genotype_classes(loci, observed.m, ce.m, cd.m, stats.m, 1);
+    const auto same = [](const ModelFit& a, const ModelFit& b) {
+        return std::memcmp(&a.chi_square, &b.chi_square, sizeof(double)) == 0 && a.category == b.category &&
+               a.counts_ok == b.counts_ok && a.tested == b.tested && a.df == b.df &&
+               std::memcmp(&a.p_value, &b.p_value, sizeof(double)) == 0 &&
+               std::memcmp(&a.min_expected, &b.min_expected, sizeof(float)) == 0;
+    };
+    for (const int threads : {2, 5}) {
+        const FitTable many = fit_genotype_classes(loci, observed.m, ce.m, cd.m, stats.m, threads);
+        EXPECT_EQ(many.all_counts_ok, one.all_counts_ok);
+        for (int i = 1; i <= loci; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            ASSERT_TRUE(same(many.ce[at], one.ce[at])) << threads << " threads, locus " << i << ", Ce";
+            ASSERT_TRUE(same(many.cd[at], one.cd[at])) << threads << " threads, locus " << i << ", Cd";
+        }
+    }
 }
 
 }  // namespace
