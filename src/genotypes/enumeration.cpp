@@ -12,6 +12,7 @@
 #include "core/run_tables.hpp"
 #include "genotypes/chromatid_model.hpp"
 #include "genotypes/expected_classes.hpp"
+#include "genotypes/two_allele_runs.hpp"
 
 namespace {
 
@@ -34,6 +35,9 @@ constexpr std::int64_t smallest_piece = 256;
 // The chunks of pieces a thread takes in turn, at most: enough to even out
 // loci of different sizes.
 constexpr std::int64_t pieces_per_thread = 16;
+// Loci of at most two alleles found together, at most: their lists wait
+// for their batches.
+constexpr std::size_t most_loci_in_a_run = std::size_t{1} << 16;
 
 struct FoundLocus {
     int locus;
@@ -231,20 +235,48 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
         genotypes_in_batch = 0;
     };
 
-    int first_row = 1;
-    for (int locus = 1; locus <= locus_count; ++locus) {
-        const int alleles = allele_count(locus_stats, locus);
-        FoundLocus found{locus, first_row, possible_genotype_count(alleles), {}};
-        if (found.count > 0)
-            discover_locus(source_of(first_row, alleles, draw_tables.table_for(first_row, alleles)), found.count,
-                           generator, machine, record, found.drawn);
+    const auto add_found = [&](FoundLocus&& found) {
         genotypes_in_batch += found.count;
         batch.push_back(std::move(found));
         if (genotypes_in_batch >= batch_genotypes || batch.size() >= batch_loci)
             weigh(false);
         if (settings.progress != nullptr)
             settings.progress->advance();
-        first_row += alleles;
+    };
+    // A run of loci of at most two alleles is found at once (discover_two_allele_run).
+    const auto of_two_alleles_at_most = [&](int locus, int first) {
+        const int alleles = allele_count(locus_stats, locus);
+        return alleles <= 2 && first + alleles <= DrawTableCache::exact_row_limit;
+    };
+    std::vector<int> run_counts;
+    std::vector<std::vector<std::uint32_t>> run_drawn;
+
+    int first_row = 1;
+    for (int locus = 1; locus <= locus_count;) {
+        if (!of_two_alleles_at_most(locus, first_row)) {
+            const int alleles = allele_count(locus_stats, locus);
+            FoundLocus found{locus, first_row, possible_genotype_count(alleles), {}};
+            if (found.count > 0)
+                discover_locus(source_of(first_row, alleles, draw_tables.table_for(first_row, alleles)), found.count,
+                               generator, machine, record, found.drawn);
+            add_found(std::move(found));
+            first_row += alleles;
+            ++locus;
+            continue;
+        }
+        run_counts.clear();
+        for (int end = locus, row = first_row;
+             end <= locus_count && run_counts.size() < most_loci_in_a_run && of_two_alleles_at_most(end, row); ++end) {
+            run_counts.push_back(possible_genotype_count(allele_count(locus_stats, end)));
+            row += allele_count(locus_stats, end);
+        }
+        discover_two_allele_run(draw_tables.table_for(1, 2).data(), run_counts, generator, machine.threads,
+                                run_drawn);
+        for (std::size_t k = 0; k < run_counts.size(); ++k) {
+            add_found(FoundLocus{locus, first_row, run_counts[k], std::move(run_drawn[k])});
+            first_row += allele_count(locus_stats, locus);
+            ++locus;
+        }
     }
     weigh(true);
 }

@@ -13,6 +13,7 @@
 #include "genotypes/generator_leap.hpp"
 #include "genotypes/genotype_draws.hpp"
 #include "genotypes/locus_discovery.hpp"
+#include "genotypes/two_allele_runs.hpp"
 
 namespace {
 
@@ -148,6 +149,45 @@ TEST(DiscoverLocus, RowsFromTheTableAloneWhereIntegersDoNotApply)
     EXPECT_EQ(outcome.draws, expected.draws);
     EXPECT_EQ(outcome.state_after, expected.state_after);
     EXPECT_EQ(outcome.drawn, expected.drawn);
+}
+
+// A run of loci of no, one and two alleles found at once gives each locus
+// the genotypes, in order, that finding them one locus after another gives,
+// and leaves the generator where that leaves it: for a run of one locus,
+// of a few, and of thousands (whose draws are made in several turns), from
+// several starting states and on one and three threads.
+TEST(DiscoverTwoAlleleRun, FindsWhatOneLocusAfterAnotherFinds)
+{
+    const int pattern[] = {5, 5, 1, 5, 0, 5, 5, 5, 1, 1, 5, 0, 0, 5};
+    const DrawTable one = make_draw_table(0, 1), two = make_draw_table(0, 2);
+    for (const std::size_t loci : {std::size_t{1}, std::size_t{9}, std::size_t{3000}})
+        for (const std::uint32_t start : {1u, 2718281828u, 4294967295u}) {
+            std::vector<int> counts;
+            for (std::size_t k = 0; k < loci; ++k)
+                counts.push_back(loci == 1 ? 5 : pattern[(k * 5 + start % 7) % std::size(pattern)]);
+            RandomGenerator one_by_one;
+            one_by_one.set_state(start);
+            std::vector<std::vector<std::uint32_t>> expected;
+            std::int64_t expected_draws = 0;
+            for (const int count : counts) {
+                const int alleles = count == 5 ? 2 : count;
+                FoundGenotypes record;
+                expected.emplace_back();
+                expected_draws += discover_locus(DrawSource{(alleles == 2 ? two : one).data(), alleles, true}, count,
+                                                 one_by_one, ScanMachine{1, VectorUnit::basic}, record,
+                                                 expected.back());
+            }
+            for (const int threads : {1, 3}) {
+                SCOPED_TRACE(std::to_string(loci) + " loci, start " + std::to_string(start) + ", " +
+                             std::to_string(threads) + " threads");
+                RandomGenerator generator;
+                generator.set_state(start);
+                std::vector<std::vector<std::uint32_t>> drawn;
+                EXPECT_EQ(discover_two_allele_run(two.data(), counts, generator, threads, drawn), expected_draws);
+                EXPECT_EQ(generator.state(), one_by_one.state());
+                EXPECT_EQ(drawn, expected);
+            }
+        }
 }
 
 }  // namespace
