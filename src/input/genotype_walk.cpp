@@ -32,6 +32,8 @@ namespace {
 // file that one thread cannot hurry, and beyond some six threads the
 // memory is busy enough.
 constexpr std::size_t most_reading_threads = 6;
+// The first read of the reading thread, at most (with a line feed in it).
+constexpr std::size_t first_read_bytes = std::size_t{1} << 20;
 // Blocks are swept in chunks of lines of about this many bytes.
 constexpr std::size_t bytes_per_sweep_chunk = std::size_t{1} << 18;
 // Plain lines are copied into their rows in chunks of lines of about this
@@ -334,7 +336,9 @@ public:
                 }
                 FilledBlock& block = blocks[k % blocks_ahead];
                 try {
-                    fill_block(block, carried, wanted);
+                    // The first block only a MiB deep (deeper where no line
+                    // ends there), so that the walk starts at once.
+                    fill_block(block, carried, wanted, k == 0 ? first_read_bytes : SIZE_MAX);
                 } catch (...) {
                     block.failure = std::current_exception();
                 }
@@ -404,10 +408,11 @@ public:
 
     // Reads the next block: the bytes carried over from the block before,
     // then at least `wanted` bytes more where the block has room for no
-    // more than half of them, up to the last line feed (a line longer than
-    // the block widens it) or the end of the data. The bytes after the last
+    // more than half of them (at most `most` bytes more, if there is a line
+    // feed among them), up to the last line feed (a line longer than the
+    // block widens it) or the end of the data. The bytes after the last
     // line feed are carried over to the next block.
-    void fill_block(FilledBlock& block, std::vector<unsigned char>& carried, std::size_t wanted)
+    void fill_block(FilledBlock& block, std::vector<unsigned char>& carried, std::size_t wanted, std::size_t most)
     {
         ByteBlock& bytes = block.bytes;
         if (bytes.size() < std::max(wanted, carried.size() + wanted / 2))
@@ -415,12 +420,14 @@ public:
         if (!carried.empty())
             std::memcpy(bytes.data(), carried.data(), carried.size());
         bytes.feeds.clear();  // (none among the bytes carried over)
-        block.size = carried.size() + read_full(bytes, carried.size(), &block.error);
-        block.at_end = block.size < bytes.size();
+        const std::size_t end = carried.size() + std::min(most, bytes.size() - carried.size());
+        block.size = carried.size() + read_full(bytes, carried.size(), end, &block.error);
+        block.at_end = block.size < end;
         while (bytes.feeds.empty() && !block.at_end && block.error == 0) {
             // A line longer than the block.
-            bytes.grow(2 * bytes.size(), block.size);
-            block.size += read_full(bytes, block.size, &block.error);
+            if (block.size == bytes.size())
+                bytes.grow(2 * bytes.size(), block.size);
+            block.size += read_full(bytes, block.size, bytes.size(), &block.error);
             block.at_end = block.size < bytes.size();
         }
         block.ended = bytes.feeds.empty() ? 0 : bytes.feeds.back() + 1;
@@ -433,21 +440,19 @@ public:
     // nothing.)
     std::size_t first_block() const { return sized_by_file_ ? block_bytes_ : std::min(block_bytes_, std::size_t{1} << 18); }
 
-    // Reads into buffer from `from` until it is full or the file ends;
-    // returns the bytes read. A failure ends the run, or, when error_number
-    // is given (on a thread of its own), is left there.
-    std::size_t read_full(ByteBlock& buffer, std::size_t from, int* error_number = nullptr)
+    // Reads into buffer[from..to) until it is full or the file ends,
+    // finding the line feeds; returns the bytes read. A failure is left in
+    // error_number.
+    std::size_t read_full(ByteBlock& buffer, std::size_t from, std::size_t to, int* error_number)
     {
         if (position_ >= 0)
-            return read_in_slices(buffer, from, error_number);
+            return read_in_slices(buffer, from, to, error_number);
         std::size_t done = 0;
-        while (from + done < buffer.size()) {
-            const ssize_t got = ::read(fd_, buffer.data() + from + done, buffer.size() - from - done);
+        while (from + done < to) {
+            const ssize_t got = ::read(fd_, buffer.data() + from + done, to - from - done);
             if (got < 0) {
                 if (errno == EINTR)
                     continue;
-                if (error_number == nullptr)
-                    fail_file("cannot read the genotype file", errno);
                 *error_number = errno;
                 return done;
             }
@@ -463,9 +468,9 @@ public:
     // slices at their offsets on up to most_reading_threads threads. What comes
     // back is what one read after another would give: the bytes up to the
     // first slice that ends short (the end of the file) or fails.
-    std::size_t read_in_slices(ByteBlock& buffer, std::size_t from, int* error_number)
+    std::size_t read_in_slices(ByteBlock& buffer, std::size_t from, std::size_t to, int* error_number)
     {
-        const std::size_t want = buffer.size() - from;
+        const std::size_t want = to - from;
         const std::size_t slices = std::clamp<std::size_t>(
             want / read_slice_bytes_, 1, std::min(most_reading_threads, static_cast<std::size_t>(threads_)));
         std::vector<std::size_t> got(slices, 0);
@@ -519,8 +524,6 @@ public:
         }
         position_ += static_cast<off_t>(done);
         if (error != 0) {
-            if (error_number == nullptr)
-                fail_file("cannot read the genotype file", error);
             *error_number = error;
         }
         return done;

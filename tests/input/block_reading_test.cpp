@@ -181,6 +181,41 @@ TEST(BlockReading, EveryBlockSizeAndThreadCountReadsAsOneBlockOnOneThread)
     }
 }
 
+// On several threads the first block is read only a MiB deep (in a file
+// of blocks larger than that, a 32nd of the file): a header line that ends
+// right there, or goes on past it, is read as on one thread.
+TEST(BlockReading, AFirstReadEndingInsideALineReadsAsOneThread)
+{
+    ScratchDir dir;
+    const std::string path = (dir / "in.txt").string();
+    for (const std::size_t header_bytes : {std::size_t{1} << 20, (std::size_t{3} << 19) + 7}) {
+        std::string text;
+        int loci = 0;
+        while (text.size() + 1 < header_bytes) {
+            const std::string name = (loci == 0 ? "" : " ") + std::string("L") + std::to_string(loci + 1);
+            if (text.size() + name.size() + 1 > header_bytes)
+                break;
+            text += name;
+            ++loci;
+        }
+        text.append(header_bytes - 1 - text.size(), ' ');
+        text += "\n";
+        const int individuals = static_cast<int>((std::size_t{36} << 20) / (5 * static_cast<std::size_t>(loci))) + 1;
+        for (int k = 0; k < individuals; ++k) {
+            for (int locus = 0; locus < loci; ++locus)
+                text += (locus % individuals == k ? "ABAB " : "AAAA ");
+            text += "\n";
+        }
+        SCOPED_TRACE("header of " + std::to_string(header_bytes) + " bytes");
+        write_file(path, text);
+        const Outcome one = read_with(path, WalkShape{1}, false);
+        ASSERT_TRUE(one.failure.empty()) << one.failure;
+        EXPECT_EQ(one.individuals, individuals);
+        EXPECT_EQ(read_with(path, WalkShape{3}, false), one);
+        EXPECT_EQ(read_with(path, WalkShape{3}, false, std::size_t{1} << 20), one);
+    }
+}
+
 TEST(BlockReading, TheCasesReadOrFailAsTheyShould)
 {
     ScratchDir dir;
