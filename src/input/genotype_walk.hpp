@@ -58,10 +58,11 @@ struct WalkCounts {
 // it: large enough that the lines of a block keep every thread busy, small
 // enough to add little to a run's memory), and sweeps their lines, and
 // copies them into their rows, on up to `threads` threads, the blocks of
-// fewer than smallest_shared_block bytes on one, looking for line feeds in
-// slices of feed_slice_bytes; with more than one thread a file on disk is
-// read in slices of at least read_slice_bytes on several threads at once.
-// The outcome is the same for any shape.
+// fewer than smallest_shared_block bytes on one. On one thread it looks for
+// line feeds in slices of feed_slice_bytes; with more than one, a thread of
+// its own reads blocks ahead, a file on disk in slices on several threads
+// at once, read_slice_bytes at a time, each piece looked through for line
+// feeds as soon as it is read. The outcome is the same for any shape.
 struct WalkShape {
     int threads = 1;
     std::size_t block_bytes = std::size_t{1} << 26;
