@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 // The one way a run ends early: a Failure thrown from wherever the problem is
 // found and caught once, in main, which prints its message on standard
@@ -34,3 +35,8 @@ constexpr int report_failed = 255;
 // system...", status 1.
 [[noreturn]] void fail_allocation(const std::string& what);
 std::string allocation_failure_message(const std::string& what);
+
+// A failure of the system's threading (in this program, a thread that could
+// not be started: the processes or the memory of the account are at their
+// limit) in one line, with what to do about it.
+std::string thread_failure_message(const std::system_error& error);

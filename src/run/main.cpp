@@ -48,7 +48,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", allocation_failure_message("allocation failure").c_str());
         return exit_status::input_problem;
     } catch (const std::system_error& error) {
-        std::fprintf(stderr, "fourfold: cannot go on: %s\n", error.what());
+        std::fprintf(stderr, "%s\n", thread_failure_message(error).c_str());
         return exit_status::input_problem;
     }
 }
