@@ -6,6 +6,7 @@
 #include <exception>
 #include <mutex>
 #include <sched.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -79,8 +80,17 @@ public:
     void run(Job& job, int helpers)
     {
         const std::lock_guard<std::mutex> one_job(run_lock_);
-        while (static_cast<int>(workers_.size()) < helpers)
-            workers_.emplace_back([this] { serve(); });  // std::system_error when it cannot start
+        // Where no more threads can be started (the account's processes or
+        // address space at their limit), the work goes to the threads there
+        // are: the chunks, not the threads, make the result.
+        while (static_cast<int>(workers_.size()) < helpers) {
+            try {
+                workers_.emplace_back([this] { serve(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        helpers = std::min(helpers, static_cast<int>(workers_.size()));
         {
             const std::lock_guard<std::mutex> hold(lock_);
             job_ = &job;

@@ -12,7 +12,8 @@
 // do_chunk(first, end) handles items first..end-1. If chunks throw, the
 // failure of the lowest-numbered chunk that threw is rethrown on the calling
 // thread once every started chunk has finished; no chunk starts after a
-// failure. A thread that cannot be started throws std::system_error.
+// failure. Where threads cannot be started, the chunks run on those there
+// are (the calling thread at least).
 void for_each_chunk(int threads, std::int64_t items, std::int64_t chunk_size,
                     const std::function<void(std::int64_t first, std::int64_t end)>& do_chunk);
 

@@ -267,10 +267,13 @@ public:
             // threads at once; the descriptor is left where reading it
             // through would leave it.
             position_ = regular ? ::lseek(fd_, 0, SEEK_CUR) : -1;
-            run_reading_ahead();
+            const bool read_ahead = run_reading_ahead();
             if (position_ >= 0)
                 ::lseek(fd_, position_, SEEK_SET);
-            return;
+            if (read_ahead)
+                return;
+            // No thread to read with: the walk reads for itself below.
+            position_ = -1;
         }
         ByteBlock block(first_block());
         std::vector<BlockLine> lines;
@@ -311,8 +314,9 @@ public:
     // blocks_ahead blocks ahead of the walk, which takes their lines in
     // order. The reading ends each block at its last line feed: the bytes
     // after it start the next block, and it looks for the line feeds as it
-    // reads, so the walk takes a block's lines straight away.
-    void run_reading_ahead()
+    // reads, so the walk takes a block's lines straight away. Returns false,
+    // having read nothing, where the reading thread cannot be started.
+    bool run_reading_ahead()
     {
         constexpr std::size_t blocks_ahead = 3;
         std::vector<FilledBlock> blocks;
@@ -370,7 +374,12 @@ public:
                     thread.join();
             }
         };
-        std::thread reading(read_blocks);
+        std::thread reading;
+        try {
+            reading = std::thread(read_blocks);
+        } catch (const std::system_error&) {
+            return false;
+        }
         const StopReading stop_reading{lock, changed, stop, reading};
 
         std::vector<BlockLine> lines;
@@ -404,6 +413,7 @@ public:
             changed.notify_all();
         }
         finish();
+        return true;
     }
 
     // Reads the next block: the bytes carried over from the block before,

@@ -1,6 +1,7 @@
 #include "run/progress_display.hpp"
 
 #include <cstdio>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -34,7 +35,11 @@ void ProgressDisplay::start()
 {
     if (!enabled_ || drawer_.joinable())
         return;
-    drawer_ = std::thread([this] { draw_loop(); });
+    try {
+        drawer_ = std::thread([this] { draw_loop(); });
+    } catch (const std::system_error&) {
+        enabled_ = false;  // no thread to draw with: the run goes on unseen
+    }
 }
 
 void ProgressDisplay::stop()

@@ -60,6 +60,8 @@ Spawned spawn_binary(const fs::path& working_dir, const BinaryOptions& options)
             limit(RLIMIT_AS, *options.address_space_limit);
         if (options.file_size_limit)
             limit(RLIMIT_FSIZE, *options.file_size_limit);
+        if (options.stack_limit)
+            limit(RLIMIT_STACK, *options.stack_limit);
         // The run starts with every signal's default action, whatever this
         // test program ignores (SIGPIPE, below) or its own starter did.
         for (int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGXFSZ, SIGTSTP})

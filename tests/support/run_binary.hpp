@@ -18,12 +18,14 @@ struct BinaryResult {
 };
 
 // What else a run may be given: command-line arguments, limits on the
-// process (its address space in bytes, the largest file it may write), and
-// standard descriptors it starts with closed.
+// process (its address space in bytes, the largest file it may write, the
+// stack, which sets each thread's), and standard descriptors it starts
+// with closed.
 struct BinaryOptions {
     std::vector<std::string> args;
     std::optional<std::uint64_t> address_space_limit;
     std::optional<std::uint64_t> file_size_limit;
+    std::optional<std::uint64_t> stack_limit;
     std::vector<int> closed_descriptors;
 };
 
