@@ -52,6 +52,7 @@ void analyse(RunTables& tables, float alpha, const AnalysisSettings& settings)
         observed_genotypes(input.individual_count, locus_count, input.genotypes, tables.locus_stats,
                            tables.observed_class_freq, &kept_tallies, &tables.observed_class_counts,
                            settings.threads);
+        kept_tallies.release(settings.threads);
     }
     progress.start_phase("expected genotypes, loci", locus_count);
     expected_genotypes(locus_count, tables.allele_table, tables.locus_stats, tables.ce_class_freq,
