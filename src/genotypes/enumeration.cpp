@@ -192,23 +192,17 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
     // helpers) while the loci of the next are found: the finding goes locus
     // after locus, a batch's weighing is over before the next one's starts,
     // and each locus writes rows of its own, so only the time changes.
-    std::thread weighing;
+    // The thread is declared last of what it uses, so that however the
+    // finding ends it is joined before any of it goes.
+    std::vector<FoundLocus> weighed;  // the batch being weighed
     std::exception_ptr weighing_failure;
-    struct JoinOnExit {
-        std::thread& thread;
-        ~JoinOnExit()
-        {
-            if (thread.joinable())
-                thread.join();
-        }
-    } join_on_exit{weighing};
+    std::jthread weighing;
     auto finish_weighing = [&] {
         if (weighing.joinable())
             weighing.join();
         if (weighing_failure)
             std::rethrow_exception(weighing_failure);
     };
-    std::vector<FoundLocus> weighed;  // the batch being weighed
     auto weigh = [&](bool last) {
         finish_weighing();
         if (machine.threads == 1 || last) {
@@ -225,7 +219,7 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
                 }
             };
             try {
-                weighing = std::thread(job);
+                weighing = std::jthread(job);
             } catch (const std::system_error&) {
                 job();  // no thread to be had: this one weighs the batch
                 finish_weighing();

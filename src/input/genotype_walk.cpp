@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
-#include <exception>
-#include <mutex>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <string.h>
 #include <system_error>
 #include <thread>
@@ -505,7 +505,7 @@ public:
                 if (n == 0)
                     break;
                 add_line_feeds(buffer.data(), from + begin + done, from + begin + done + static_cast<std::size_t>(n),
-                                   feeds[k]);
+                               feeds[k]);
                 done += static_cast<std::size_t>(n);
             }
             got[k] = done;
@@ -533,9 +533,8 @@ public:
             }
         }
         position_ += static_cast<off_t>(done);
-        if (error != 0) {
+        if (error != 0)
             *error_number = error;
-        }
         return done;
     }
 
