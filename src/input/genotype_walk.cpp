@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string.h>
 #include <system_error>
 #include <thread>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include "core/failure.hpp"
+#include "core/helper_crew.hpp"
 #include "core/parallel.hpp"
 #include "input/byte_kinds.hpp"
 #include "input/input_failure.hpp"
@@ -318,7 +320,7 @@ public:
     // having read nothing, where the reading thread cannot be started.
     bool run_reading_ahead()
     {
-        constexpr std::size_t blocks_ahead = 3;
+        constexpr std::size_t blocks_ahead = 5;
         std::vector<FilledBlock> blocks;
         for (std::size_t k = 0; k < blocks_ahead; ++k)
             blocks.emplace_back(first_block());
@@ -510,15 +512,11 @@ public:
             }
             got[k] = done;
         };
-        {
-            std::vector<std::jthread> helpers;
-            for (std::size_t k = 1; k < slices; ++k) {
-                try {
-                    helpers.emplace_back(read_slice, k);
-                } catch (const std::system_error&) {
-                    read_slice(k);  // no thread to be had: this one reads it
-                }
-            }
+        if (slices > 1) {
+            if (!reading_crew_)
+                reading_crew_.emplace(std::min(most_reading_threads, static_cast<std::size_t>(threads_)) - 1);
+            reading_crew_->run(slices, read_slice);
+        } else {
             read_slice(0);
         }
         std::size_t done = 0;
@@ -590,6 +588,9 @@ private:
                 take_plain_line(block, k, line, !likely);
             } else {
                 likely = false;
+                if (!header_seen_ && line_ == blank_line && !after_cr_ &&
+                    take_header_line(block + line.start, line.next - line.start))
+                    continue;
                 going = take(block + line.start, line.next - line.start);
             }
         }
@@ -665,6 +666,57 @@ private:
                 break;
             }
         }
+        return true;
+    }
+
+    // The header line, a name after another, where it is plain: printable
+    // bytes and blanks, ended by a line feed (or a carriage return and line
+    // feed), with at least one name. The effect is the byte walk's, without
+    // its steps a byte: a panel's header names every marker. Returns false,
+    // having taken nothing, for any other line, which the byte walk then
+    // takes (and refuses where it must, in its words).
+    bool take_header_line(const unsigned char* bytes, std::size_t size)
+    {
+        if (size == 0 || bytes[size - 1] != '\n')
+            return false;
+        std::size_t end = size - 1;
+        if (end > 0 && bytes[end - 1] == '\r')
+            --end;
+        std::size_t names = 0;
+        bool in_name = false;
+        for (std::size_t at = 0; at < end; ++at) {
+            const unsigned char b = bytes[at];
+            const ByteKind kind = byte_kinds.of[b];
+            if (kind == ByteKind::blank) {
+                in_name = false;
+                continue;
+            }
+            if (kind != ByteKind::symbol && (kind != ByteKind::other || b < 0x20 || b == 0x7F))
+                return false;
+            names += in_name ? 0 : 1;
+            in_name = true;
+        }
+        if (names == 0)
+            return false;
+        // Room for them all at once: grown name by name, the list would be
+        // moved (and its fresh memory met) many times over.
+        if (targets_ != nullptr)
+            targets_->names->reserve(targets_->names->size() + names);
+        start_line();
+        for (std::size_t at = 0; at < end;) {
+            if (byte_kinds.of[bytes[at]] == ByteKind::blank) {
+                ++at;
+                continue;
+            }
+            const std::size_t first = at;
+            while (at < end && byte_kinds.of[bytes[at]] != ByteKind::blank)
+                ++at;
+            ++names_;
+            if (targets_ != nullptr)
+                targets_->names->emplace_back(reinterpret_cast<const char*>(bytes) + first, at - first);
+        }
+        end_line();
+        ++line_number_;
         return true;
     }
 
@@ -919,6 +971,9 @@ private:
     std::size_t smallest_shared_block_;
     std::size_t feed_slice_bytes_;
     std::size_t read_slice_bytes_;
+    // The threads reading a block's slices with the thread that reads it,
+    // kept from block to block.
+    std::optional<HelperCrew> reading_crew_;
     bool after_cr_ = false;
     std::vector<RowCopy> copies_;
     bool in_individual_name_ = false;

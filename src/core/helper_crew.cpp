@@ -1,0 +1,71 @@
+#include "core/helper_crew.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+HelperCrew::HelperCrew(std::size_t helpers)
+{
+    helpers_.reserve(helpers);
+    for (std::size_t k = 1; k <= helpers; ++k) {
+        try {
+            helpers_.emplace_back([this, k] { serve(k); });
+        } catch (const std::system_error&) {
+            break;  // the parts of the helpers missing go to the caller
+        }
+    }
+}
+
+HelperCrew::~HelperCrew()
+{
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        stopping_ = true;
+    }
+    start_.notify_all();
+    for (std::thread& helper : helpers_)
+        helper.join();
+}
+
+void HelperCrew::run(std::size_t parts, const std::function<void(std::size_t)>& part)
+{
+    // Parts 1 .. helpers go to the helpers; the rest stay here.
+    const std::size_t shared = parts > 1 ? std::min(parts - 1, helpers_.size()) : 0;
+    if (shared > 0) {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            part_ = &part;
+            parts_ = parts;
+            unfinished_ = shared;
+            ++round_;
+        }
+        start_.notify_all();
+    }
+    part(0);
+    for (std::size_t k = shared + 1; k < parts; ++k)
+        part(k);
+    if (shared > 0) {
+        std::unique_lock<std::mutex> hold(lock_);
+        done_.wait(hold, [this] { return unfinished_ == 0; });
+        part_ = nullptr;
+    }
+}
+
+void HelperCrew::serve(std::size_t number)
+{
+    unsigned long long seen = 0;
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+        start_.wait(hold, [&] { return stopping_ || round_ != seen; });
+        if (stopping_)
+            return;
+        seen = round_;
+        if (number >= parts_)
+            continue;  // a round of fewer parts than helpers
+        const std::function<void(std::size_t)>* part = part_;
+        hold.unlock();
+        (*part)(number);
+        hold.lock();
+        if (--unfinished_ == 0)
+            done_.notify_one();
+    }
+}

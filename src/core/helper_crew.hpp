@@ -1,0 +1,42 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A few threads kept by one caller that splits the same kind of work into
+// a few numbered parts again and again (the reading of a file in slices,
+// block after block). Starting threads for every block would cost more
+// than their start: each start maps a stack, and the mapping holds up every
+// other thread of the process that meets fresh memory at that moment.
+//
+// run(parts, part) calls part(0) .. part(parts - 1), part 0 on the calling
+// thread and part k on helper k where there is one (on the caller, after
+// its own, where there is not), and returns when all are done. Helpers
+// that cannot be started leave their parts to the caller. A part must not
+// throw. One caller at a time.
+class HelperCrew {
+public:
+    explicit HelperCrew(std::size_t helpers);
+    ~HelperCrew();
+    HelperCrew(const HelperCrew&) = delete;
+    HelperCrew& operator=(const HelperCrew&) = delete;
+
+    void run(std::size_t parts, const std::function<void(std::size_t)>& part);
+
+private:
+    void serve(std::size_t number);
+
+    std::mutex lock_;
+    std::condition_variable start_;
+    std::condition_variable done_;
+    const std::function<void(std::size_t)>* part_ = nullptr;
+    std::size_t parts_ = 0;
+    std::size_t unfinished_ = 0;
+    unsigned long long round_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> helpers_;
+};
