@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/parallel.hpp"
@@ -35,15 +37,32 @@ constexpr std::int64_t smallest_piece = 256;
 // The chunks of pieces a thread takes in turn, at most: enough to even out
 // loci of different sizes.
 constexpr std::int64_t pieces_per_thread = 16;
-// Loci of at most two alleles found together, at most: their lists wait
-// for their batches.
+// Loci of at most two alleles found together, at most; they are weighed
+// together after, as one batch, on every thread.
 constexpr std::size_t most_loci_in_a_run = std::size_t{1} << 16;
 
 struct FoundLocus {
     int locus;
     int first_row;
     int count;
-    std::vector<std::uint32_t> drawn;
+    std::size_t first;  // its first genotype in the batch's list
+};
+
+// Loci found, waiting to be weighed together, their genotypes in one list
+// (each locus's in order of discovery, locus after locus).
+struct FoundBatch {
+    std::vector<FoundLocus> loci;
+    std::vector<std::uint32_t> genotypes;
+
+    std::span<const std::uint32_t> drawn(const FoundLocus& found) const
+    {
+        return std::span<const std::uint32_t>(genotypes).subspan(found.first, static_cast<std::size_t>(found.count));
+    }
+    void clear()
+    {
+        loci.clear();
+        genotypes.clear();
+    }
 };
 
 }  // namespace
@@ -53,9 +72,8 @@ PossibleGenotypes::PossibleGenotypes(int count)
 {
 }
 
-void weigh_genotypes(int first_row, const FloatMatrix& allele_table, float alpha,
-                     const std::vector<std::uint32_t>& drawn, DrawScratch& scratch, PossibleGenotypes& possible,
-                     std::size_t first, std::size_t end)
+void weigh_genotypes(int first_row, const FloatMatrix& allele_table, float alpha, std::span<const std::uint32_t> drawn,
+                     DrawScratch& scratch, PossibleGenotypes& possible, std::size_t first, std::size_t end)
 {
     FloatMatrix& draw_alleles = scratch.draw_alleles;
     CharVector& drawn_genotype = scratch.drawn_genotype;
@@ -109,10 +127,11 @@ namespace {
 // beside the batch: then it is weighed in pieces at once (each genotype is
 // weighed alone, so the pieces change nothing but the speed), and its sums,
 // in row order, formed after.
-void weigh_batch(const std::vector<FoundLocus>& batch, std::int64_t genotypes_in_batch, int threads,
-                 const FloatMatrix& allele_table, float alpha, FloatMatrix& locus_stats, FloatMatrix& ce_class_freq,
-                 FloatMatrix& cd_class_freq)
+void weigh_batch(const FoundBatch& found_batch, int threads, const FloatMatrix& allele_table, float alpha,
+                 FloatMatrix& locus_stats, FloatMatrix& ce_class_freq, FloatMatrix& cd_class_freq)
 {
+    const std::vector<FoundLocus>& batch = found_batch.loci;
+    const auto genotypes_in_batch = static_cast<std::int64_t>(found_batch.genotypes.size());
     struct Piece {
         std::size_t locus;  // in the batch
         std::int64_t first;
@@ -153,12 +172,13 @@ void weigh_batch(const std::vector<FoundLocus>& batch, std::int64_t genotypes_in
                            const auto from = static_cast<std::size_t>(part.first);
                            const auto to = static_cast<std::size_t>(part.end);
                            if (part.large != SIZE_MAX) {
-                               weigh_genotypes(found.first_row, allele_table, alpha, found.drawn, scratch,
-                                               large[part.large].table, from, to);
+                               weigh_genotypes(found.first_row, allele_table, alpha, found_batch.drawn(found),
+                                               scratch, large[part.large].table, from, to);
                                continue;
                            }
                            PossibleGenotypes& possible = tables.try_emplace(found.count, found.count).first->second;
-                           weigh_genotypes(found.first_row, allele_table, alpha, found.drawn, scratch, possible);
+                           weigh_genotypes(found.first_row, allele_table, alpha, found_batch.drawn(found), scratch,
+                                           possible);
                            expected_class_stats(found.locus, possible, locus_stats, ce_class_freq, cd_class_freq);
                        }
                    });
@@ -185,16 +205,16 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
     RandomGenerator generator;
     DrawTableCache draw_tables;
     FoundGenotypes record;
-    std::vector<FoundLocus> batch;
-    std::int64_t genotypes_in_batch = 0;
+    FoundBatch batch;
 
     // With threads to spare, a batch is weighed on a thread of its own (and
     // helpers) while the loci of the next are found: the finding goes locus
     // after locus, a batch's weighing is over before the next one's starts,
     // and each locus writes rows of its own, so only the time changes.
     // The thread is declared last of what it uses, so that however the
-    // finding ends it is joined before any of it goes.
-    std::vector<FoundLocus> weighed;  // the batch being weighed
+    // finding ends it is joined before any of it goes. The two batches
+    // trade places, keeping their lists' room.
+    FoundBatch weighed;  // the batch being weighed
     std::exception_ptr weighing_failure;
     std::jthread weighing;
     auto finish_weighing = [&] {
@@ -203,17 +223,18 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
         if (weighing_failure)
             std::rethrow_exception(weighing_failure);
     };
-    auto weigh = [&](bool last) {
+    // here: weighed on this thread and every helper before going on (the
+    // last batch, and a run's loci, all found already).
+    auto weigh = [&](bool here) {
         finish_weighing();
-        if (machine.threads == 1 || last) {
-            weigh_batch(batch, genotypes_in_batch, machine.threads, allele_table, alpha, locus_stats, ce_class_freq,
-                        cd_class_freq);
+        if (machine.threads == 1 || here) {
+            weigh_batch(batch, machine.threads, allele_table, alpha, locus_stats, ce_class_freq, cd_class_freq);
         } else {
-            weighed.swap(batch);
-            const auto job = [&, genotypes = genotypes_in_batch] {
+            std::swap(weighed, batch);
+            const auto job = [&] {
                 try {
-                    weigh_batch(weighed, genotypes, machine.threads - 1, allele_table, alpha, locus_stats,
-                                ce_class_freq, cd_class_freq);
+                    weigh_batch(weighed, machine.threads - 1, allele_table, alpha, locus_stats, ce_class_freq,
+                                cd_class_freq);
                 } catch (...) {
                     weighing_failure = std::current_exception();
                 }
@@ -226,13 +247,15 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
             }
         }
         batch.clear();
-        genotypes_in_batch = 0;
     };
 
-    const auto add_found = [&](FoundLocus&& found) {
-        genotypes_in_batch += found.count;
-        batch.push_back(std::move(found));
-        if (genotypes_in_batch >= batch_genotypes || batch.size() >= batch_loci)
+    // A run's loci go into one batch: their lists are all there already.
+    const auto add_found = [&](int locus, int first_row, int count, std::span<const std::uint32_t> drawn,
+                               bool of_a_run) {
+        batch.loci.push_back(FoundLocus{locus, first_row, count, batch.genotypes.size()});
+        batch.genotypes.insert(batch.genotypes.end(), drawn.begin(), drawn.end());
+        if (!of_a_run &&
+            (static_cast<std::int64_t>(batch.genotypes.size()) >= batch_genotypes || batch.loci.size() >= batch_loci))
             weigh(false);
         if (settings.progress != nullptr)
             settings.progress->advance();
@@ -242,18 +265,19 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
         const int alleles = allele_count(locus_stats, locus);
         return alleles <= 2 && first + alleles <= DrawTableCache::exact_row_limit;
     };
+    std::vector<std::uint32_t> drawn;  // a locus's genotypes, or a run's
     std::vector<int> run_counts;
-    std::vector<std::vector<std::uint32_t>> run_drawn;
 
     int first_row = 1;
     for (int locus = 1; locus <= locus_count;) {
         if (!of_two_alleles_at_most(locus, first_row)) {
             const int alleles = allele_count(locus_stats, locus);
-            FoundLocus found{locus, first_row, possible_genotype_count(alleles), {}};
-            if (found.count > 0)
-                discover_locus(source_of(first_row, alleles, draw_tables.table_for(first_row, alleles)), found.count,
-                               generator, machine, record, found.drawn);
-            add_found(std::move(found));
+            const int count = possible_genotype_count(alleles);
+            drawn.clear();
+            if (count > 0)
+                discover_locus(source_of(first_row, alleles, draw_tables.table_for(first_row, alleles)), count,
+                               generator, machine, record, drawn);
+            add_found(locus, first_row, count, drawn, false);
             first_row += alleles;
             ++locus;
             continue;
@@ -264,13 +288,17 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
             run_counts.push_back(possible_genotype_count(allele_count(locus_stats, end)));
             row += allele_count(locus_stats, end);
         }
-        discover_two_allele_run(draw_tables.table_for(1, 2).data(), run_counts, generator, machine.threads,
-                                run_drawn);
-        for (std::size_t k = 0; k < run_counts.size(); ++k) {
-            add_found(FoundLocus{locus, first_row, run_counts[k], std::move(run_drawn[k])});
+        drawn.clear();
+        discover_two_allele_run(draw_tables.table_for(1, 2).data(), run_counts, generator, machine.threads, drawn);
+        std::size_t at = 0;
+        for (const int count : run_counts) {
+            add_found(locus, first_row, count,
+                      std::span<const std::uint32_t>(drawn).subspan(at, static_cast<std::size_t>(count)), true);
+            at += static_cast<std::size_t>(count);
             first_row += allele_count(locus_stats, locus);
             ++locus;
         }
+        weigh(true);
     }
     weigh(true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/analysis_settings.hpp"
@@ -53,9 +54,9 @@ struct DrawScratch {
 // the genotypes drawn[first] .. drawn[end - 1] (rows first + 1 .. end) when
 // a range is given: each genotype is weighed on its own, so parts of a
 // locus can be weighed at once.
-void weigh_genotypes(int first_row, const FloatMatrix& allele_table, float alpha,
-                     const std::vector<std::uint32_t>& drawn, DrawScratch& scratch, PossibleGenotypes& possible,
-                     std::size_t first = 0, std::size_t end = SIZE_MAX);
+void weigh_genotypes(int first_row, const FloatMatrix& allele_table, float alpha, std::span<const std::uint32_t> drawn,
+                     DrawScratch& scratch, PossibleGenotypes& possible, std::size_t first = 0,
+                     std::size_t end = SIZE_MAX);
 
 // Enumerates one locus whose alleles are allele rows first_row ..
 // first_row + alleles - 1 into found, which holds possible_genotype_count

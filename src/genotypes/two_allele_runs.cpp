@@ -57,11 +57,9 @@ const DrawsOfBits draws_of_bits;
 }  // namespace
 
 std::int64_t discover_two_allele_run(const unsigned char* two_allele_table, const std::vector<int>& counts,
-                                     RandomGenerator& generator, int threads,
-                                     std::vector<std::vector<std::uint32_t>>& drawn)
+                                     RandomGenerator& generator, int threads, std::vector<std::uint32_t>& drawn)
 {
     const std::uint32_t start = generator.state();
-    drawn.assign(counts.size(), {});
     std::int64_t two_allele_loci_left = std::count(counts.begin(), counts.end(), 5);
     std::vector<unsigned char> bits;
     std::int64_t first = 0;  // the draw bits[0] holds
@@ -71,7 +69,7 @@ std::int64_t discover_two_allele_run(const unsigned char* two_allele_table, cons
             continue;
         if (counts[locus] == 1) {
             // One allele: the first draw is its one genotype.
-            drawn[locus].assign(1, pack_drawn(0, 0, 0, 0));
+            drawn.push_back(pack_drawn(0, 0, 0, 0));
             ++at;
             continue;
         }
@@ -96,7 +94,7 @@ std::int64_t discover_two_allele_run(const unsigned char* two_allele_table, cons
             met |= bit;
             ++at;
         }
-        drawn[locus].assign(list, list + 5);
+        drawn.insert(drawn.end(), list, list + 5);
         --two_allele_loci_left;
     }
     generator.set_state(GeneratorLeap::of_draws(at)(start));

@@ -15,10 +15,11 @@
 //
 // counts: each locus's possible genotypes, 0 (no allele), 1 (one allele)
 // or 5 (two alleles), its rows below the exact row limit so that the table
-// of two alleles is the one of every locus of two. Each locus's genotypes
-// go to drawn (one list a locus, in order of discovery, as pack_drawn has
-// them), and the generator is left where finding the loci one after
-// another (discover_locus) would leave it. Returns the draws taken.
+// of two alleles is the one of every locus of two. The loci's genotypes
+// are added to the end of drawn, locus after locus (its count of them, in
+// order of discovery, as pack_drawn has them): one list for the run, since
+// a list a locus would cost the run's one thread an allocation a locus.
+// The generator is left where finding the loci one after another
+// (discover_locus) would leave it. Returns the draws taken.
 std::int64_t discover_two_allele_run(const unsigned char* two_allele_table, const std::vector<int>& counts,
-                                     RandomGenerator& generator, int threads,
-                                     std::vector<std::vector<std::uint32_t>>& drawn);
+                                     RandomGenerator& generator, int threads, std::vector<std::uint32_t>& drawn);

@@ -167,23 +167,27 @@ TEST(DiscoverTwoAlleleRun, FindsWhatOneLocusAfterAnotherFinds)
                 counts.push_back(loci == 1 ? 5 : pattern[(k * 5 + start % 7) % std::size(pattern)]);
             RandomGenerator one_by_one;
             one_by_one.set_state(start);
-            std::vector<std::vector<std::uint32_t>> expected;
+            std::vector<std::uint32_t> expected;
             std::int64_t expected_draws = 0;
             for (const int count : counts) {
                 const int alleles = count == 5 ? 2 : count;
                 FoundGenotypes record;
-                expected.emplace_back();
+                std::vector<std::uint32_t> locus;
                 expected_draws += discover_locus(DrawSource{(alleles == 2 ? two : one).data(), alleles, true}, count,
-                                                 one_by_one, ScanMachine{1, VectorUnit::basic}, record,
-                                                 expected.back());
+                                                 one_by_one, ScanMachine{1, VectorUnit::basic}, record, locus);
+                expected.insert(expected.end(), locus.begin(), locus.end());
             }
             for (const int threads : {1, 3}) {
                 SCOPED_TRACE(std::to_string(loci) + " loci, start " + std::to_string(start) + ", " +
                              std::to_string(threads) + " threads");
                 RandomGenerator generator;
                 generator.set_state(start);
-                std::vector<std::vector<std::uint32_t>> drawn;
+                // Added after what the list holds already.
+                std::vector<std::uint32_t> drawn{7u};
                 EXPECT_EQ(discover_two_allele_run(two.data(), counts, generator, threads, drawn), expected_draws);
+                ASSERT_FALSE(drawn.empty());
+                EXPECT_EQ(drawn.front(), 7u);
+                drawn.erase(drawn.begin());
                 EXPECT_EQ(generator.state(), one_by_one.state());
                 EXPECT_EQ(drawn, expected);
             }
