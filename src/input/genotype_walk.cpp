@@ -204,6 +204,13 @@ public:
         size_ = size;
         std::erase_if(feeds, [&](std::size_t at) { return at >= keep; });
     }
+    // Gives the block's memory back; it holds nothing after.
+    void release()
+    {
+        bytes_.reset();
+        size_ = 0;
+        feeds = std::vector<std::size_t>();
+    }
     // Where the line feeds of the bytes read ahead are, in order: the
     // reading looks for them as it reads, while the bytes are at hand.
     std::vector<std::size_t> feeds;
@@ -355,8 +362,22 @@ public:
                     filled = k + 1;
                 }
                 changed.notify_all();
-                if (last)
+                if (last) {
+                    // Nothing more to read: each block's memory goes here as
+                    // soon as the walk has taken its lines, while the walk
+                    // goes on, instead of all at once on the walk's thread
+                    // as it ends (a few ms a block of tens of MB).
+                    for (std::size_t j = k + 1 > blocks_ahead ? k + 1 - blocks_ahead : 0; j <= k; ++j) {
+                        {
+                            std::unique_lock<std::mutex> hold(lock);
+                            changed.wait(hold, [&] { return stop || taken > j; });
+                            if (stop)
+                                return;
+                        }
+                        blocks[j % blocks_ahead].bytes.release();
+                    }
                     return;
+                }
             }
         };
         // The reading stops and is waited for however the walk ends.
@@ -399,20 +420,23 @@ public:
             if (!take_lines(block.bytes.data(), lines))
                 break;  // A Ctrl-Z ended the data.
             block_start_ += static_cast<std::int64_t>(block.ended);
-            if (block.at_end) {
+            // Once taken, the block is the reading's again.
+            const bool at_end = block.at_end;
+            if (at_end) {
                 // A last line without a line feed.
                 const std::size_t rest = block.size - block.ended;
                 if (rest > 0)
                     make_window_room(1);
                 take(block.bytes.data() + block.ended, rest);
                 block_start_ += static_cast<std::int64_t>(rest);
-                break;
             }
             {
                 const std::lock_guard<std::mutex> hold(lock);
                 taken = k + 1;
             }
             changed.notify_all();
+            if (at_end)
+                break;
         }
         finish();
         return true;
