@@ -39,31 +39,53 @@ int census_alleles(int individual_count, int locus_count, const CharMatrix& geno
         }
     });
 
-    return census_from_letters(locus_count, letters_met, locus_stats);
+    return census_from_letters(locus_count, letters_met, locus_stats, threads);
 }
 
-int census_from_letters(int locus_count, const std::vector<std::uint64_t>& letters_met, FloatMatrix& locus_stats)
+int census_from_letters(int locus_count, const std::vector<std::uint64_t>& letters_met, FloatMatrix& locus_stats,
+                        int threads)
 {
+    // On every thread: the tables are fresh memory, whose first touch is
+    // what costs here. The total is a sum of integers, the same in any
+    // order.
+    std::vector<std::int64_t> totals(static_cast<std::size_t>((locus_count + loci_per_chunk - 1) / loci_per_chunk), 0);
+    for_each_chunk(threads, locus_count, loci_per_chunk, [&](std::int64_t first, std::int64_t end) {
+        std::int64_t total = 0;
+        for (std::int64_t locus = first + 1; locus <= end; ++locus) {
+            const int distinct = std::popcount(letters_met[static_cast<std::size_t>(locus)]);
+            locus_stats[static_cast<int>(locus)][col::A] = static_cast<float>(distinct);
+            total += distinct;
+        }
+        totals[static_cast<std::size_t>(first / loci_per_chunk)] = total;
+    });
     std::int64_t total = 0;
-    for (int locus = 1; locus <= locus_count; ++locus) {
-        const int distinct = std::popcount(letters_met[static_cast<std::size_t>(locus)]);
-        locus_stats[locus][col::A] = static_cast<float>(distinct);
-        total += distinct;
-    }
+    for (const std::int64_t part : totals)
+        total += part;
     if (total > INT_MAX)
         throw Failure(exit_status::input_problem, "fourfold: the file holds more alleles than this program can number");
     return static_cast<int>(total);
 }
 
-void label_allele_rows(int locus_count, FloatMatrix& allele_table, const FloatMatrix& locus_stats)
+void label_allele_rows(int locus_count, FloatMatrix& allele_table, const FloatMatrix& locus_stats, int threads)
 {
+    // Each run of loci starts at the row after the alleles of the loci
+    // before it; the rows are then written on every thread.
+    const auto chunks = static_cast<std::size_t>((locus_count + loci_per_chunk - 1) / loci_per_chunk);
+    std::vector<int> first_rows(chunks);
     int first_row = 1;
     for (int locus = 1; locus <= locus_count; ++locus) {
-        const int alleles = allele_count(locus_stats, locus);
-        for (int row = first_row; row < first_row + alleles; ++row) {
-            allele_table[row][allele::locus] = static_cast<float>(locus);
-            allele_table[row][allele::frequency] = 0.0f;
-        }
-        first_row += alleles;
+        if ((locus - 1) % loci_per_chunk == 0)
+            first_rows[static_cast<std::size_t>((locus - 1) / loci_per_chunk)] = first_row;
+        first_row += allele_count(locus_stats, locus);
     }
+    for_each_chunk(threads, locus_count, loci_per_chunk, [&](std::int64_t first, std::int64_t end) {
+        int row = first_rows[static_cast<std::size_t>(first / loci_per_chunk)];
+        for (std::int64_t locus = first + 1; locus <= end; ++locus) {
+            const int alleles = allele_count(locus_stats, static_cast<int>(locus));
+            for (int k = 0; k < alleles; ++k, ++row) {
+                allele_table[row][allele::locus] = static_cast<float>(locus);
+                allele_table[row][allele::frequency] = 0.0f;
+            }
+        }
+    });
 }

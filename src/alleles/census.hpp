@@ -16,8 +16,10 @@ int census_alleles(int individual_count, int locus_count, const CharMatrix& geno
 
 // The same from the letters met at every locus (entry k for locus k, as
 // bits of symbol_bits.letter), where the reader gathered them.
-int census_from_letters(int locus_count, const std::vector<std::uint64_t>& letters_met, FloatMatrix& locus_stats);
+int census_from_letters(int locus_count, const std::vector<std::uint64_t>& letters_met, FloatMatrix& locus_stats,
+                        int threads = 1);
 
 // Lays out one block of A rows per locus in allele_table, loci in order: each
 // row gets its locus number in column 1 and a count of 0 in column 2.
-void label_allele_rows(int locus_count, FloatMatrix& allele_table, const FloatMatrix& locus_stats);
+void label_allele_rows(int locus_count, FloatMatrix& allele_table, const FloatMatrix& locus_stats,
+                       int threads = 1);

@@ -15,12 +15,12 @@ void take_allele_census(RunTables& tables, int threads)
     const int locus_count = input.locus_count();
     tables.locus_stats = fmatrix(1, locus_count, 1, col::count);
     tables.allele_total =
-        input.tallies ? census_from_letters(locus_count, input.tallies->letters_met, tables.locus_stats)
+        input.tallies ? census_from_letters(locus_count, input.tallies->letters_met, tables.locus_stats, threads)
                       : census_alleles(input.individual_count, locus_count, input.genotypes, tables.locus_stats,
                                        threads);
     tables.allele_symbols = cvector(1, tables.allele_total);
     tables.allele_table = fmatrix(1, tables.allele_total, 1, allele::column_count);
-    label_allele_rows(locus_count, tables.allele_table, tables.locus_stats);
+    label_allele_rows(locus_count, tables.allele_table, tables.locus_stats, threads);
 }
 
 void analyse(RunTables& tables, float alpha, const AnalysisSettings& settings)

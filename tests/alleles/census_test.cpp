@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "alleles/census.hpp"
+#include "core/symbols.hpp"
 #include "support/run_tables.hpp"
 
 namespace {
@@ -38,6 +40,35 @@ TEST(AlleleCensus, CountsLettersOfEveryIndividualAndLaysOutOneBlockPerLocus)
         EXPECT_EQ(run.allele_total, static_cast<int>(c.row_locus.size()));
         EXPECT_TRUE(same_floats(run.column(allele::locus), c.row_locus));
         EXPECT_TRUE(same_floats(run.column(allele::frequency), std::vector<float>(c.row_locus.size(), 0.0f)));
+    }
+}
+
+// Many loci, in several runs of loci, laid out on one thread and on three:
+// each locus's rows follow the rows of every locus before it.
+TEST(AlleleCensus, FromLettersLaysOutManyLociAlikeOnAnyNumberOfThreads)
+{
+    const int loci = 10'000;
+    std::vector<std::uint64_t> letters(static_cast<std::size_t>(loci) + 1, 0);
+    std::vector<float> expected_rows;
+    for (int locus = 1; locus <= loci; ++locus) {
+        const int alleles = (locus * 7) % 5;  // 0 to 4
+        for (int k = 0; k < alleles; ++k)
+            letters[static_cast<std::size_t>(locus)] |= symbol_bits.letter[static_cast<unsigned char>('A' + 2 * k)];
+        expected_rows.insert(expected_rows.end(), static_cast<std::size_t>(alleles), static_cast<float>(locus));
+    }
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        FloatMatrix stats = fmatrix(1, loci, 1, col::count);
+        const int total = census_from_letters(loci, letters, stats, threads);
+        ASSERT_EQ(total, static_cast<int>(expected_rows.size()));
+        FloatMatrix table = fmatrix(1, total, 1, allele::column_count);
+        label_allele_rows(loci, table, stats, threads);
+        for (int locus = 1; locus <= loci; ++locus)
+            ASSERT_EQ(allele_count(stats, locus), (locus * 7) % 5) << "locus " << locus;
+        for (int row = 1; row <= total; ++row) {
+            ASSERT_EQ(table[row][allele::locus], expected_rows[static_cast<std::size_t>(row - 1)]) << "row " << row;
+            ASSERT_EQ(table[row][allele::frequency], 0.0f);
+        }
     }
 }
 
