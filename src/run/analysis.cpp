@@ -1,5 +1,8 @@
 #include "run/analysis.hpp"
 
+#include <system_error>
+#include <thread>
+
 #include "alleles/allele_counts.hpp"
 #include "alleles/allele_order.hpp"
 #include "alleles/census.hpp"
@@ -37,6 +40,11 @@ void analyse(RunTables& tables, float alpha, const AnalysisSettings& settings)
     // The allele counts and the observed genotypes start from the same
     // tallies of each locus's genotypes; what fits is made once, or all of
     // them were made as the file was read.
+    // With threads to spare, the kept tallies (two small lists a locus, a
+    // panel has hundreds of thousands) are given back on a thread of their
+    // own while the enumeration goes on, and it is joined as the analysis
+    // ends. Where it cannot be started they go at once.
+    std::jthread releasing;
     progress.start_phase("allele counts and observed genotypes", 0);
     {
         TallyStore kept_tallies =
@@ -52,7 +60,15 @@ void analyse(RunTables& tables, float alpha, const AnalysisSettings& settings)
         observed_genotypes(input.individual_count, locus_count, input.genotypes, tables.locus_stats,
                            tables.observed_class_freq, &kept_tallies, &tables.observed_class_counts,
                            settings.threads);
-        kept_tallies.release(settings.threads);
+        if (settings.threads > 1) {
+            try {
+                releasing = std::jthread([kept = std::move(kept_tallies)]() mutable { kept.release(1); });
+            } catch (const std::system_error&) {
+                // The tallies went with the thread's work, freed here.
+            }
+        } else {
+            kept_tallies.release(1);
+        }
     }
     progress.start_phase("expected genotypes, loci", locus_count);
     expected_genotypes(locus_count, tables.allele_table, tables.locus_stats, tables.ce_class_freq,
