@@ -34,8 +34,12 @@ namespace {
 // file that one thread cannot hurry, and beyond some six threads the
 // memory is busy enough.
 constexpr std::size_t most_reading_threads = 6;
-// The first read of the reading thread, at most (with a line feed in it).
+// The first read of the reading thread, at most (with a line feed in it),
+// and the second: the walk takes the header and the first individual from
+// them while the reading goes on, the first individual's length opening
+// the window of rows (fresh memory, which takes long to touch).
 constexpr std::size_t first_read_bytes = std::size_t{1} << 20;
+constexpr std::size_t second_read_bytes = std::size_t{4} << 20;
 // Blocks are swept in chunks of lines of about this many bytes.
 constexpr std::size_t bytes_per_sweep_chunk = std::size_t{1} << 18;
 // Plain lines are copied into their rows in chunks of lines of about this
@@ -349,9 +353,10 @@ public:
                 }
                 FilledBlock& block = blocks[k % blocks_ahead];
                 try {
-                    // The first block only a MiB deep (deeper where no line
-                    // ends there), so that the walk starts at once.
-                    fill_block(block, carried, wanted, k == 0 ? first_read_bytes : SIZE_MAX);
+                    // The first blocks only a few MiB deep (deeper where no
+                    // line ends there), so that the walk starts at once.
+                    fill_block(block, carried, wanted,
+                               k == 0 ? first_read_bytes : k == 1 ? second_read_bytes : SIZE_MAX);
                 } catch (...) {
                     block.failure = std::current_exception();
                 }
