@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/parallel.hpp"
 #include "core/precision.hpp"
 
 namespace {
@@ -36,7 +37,7 @@ std::optional<float> spread_of(const std::vector<double>& values)
 
 }  // namespace
 
-LocusSummary summarise_loci(int locus_count, const FloatMatrix& locus_stats)
+LocusSummary summarise_loci(int locus_count, const FloatMatrix& locus_stats, int threads)
 {
     LocusSummary summary;
 
@@ -54,22 +55,24 @@ LocusSummary summarise_loci(int locus_count, const FloatMatrix& locus_stats)
             mean = sums[column] * r;
     }
 
-    std::vector<double> values;
-    values.reserve(static_cast<std::size_t>(locus_count));
-    for (int column = 1; column <= col::count; ++column) {
-        values.clear();
-        for (int locus = 1; locus <= locus_count; ++locus) {
-            const double x = locus_stats[locus][column];
-            if (!is_fixation(column)) {
-                values.push_back(x);
-                continue;
+    for_each_chunk(threads, col::count, 1, [&](std::int64_t first, std::int64_t end) {
+        std::vector<double> values;
+        values.reserve(static_cast<std::size_t>(locus_count));
+        for (auto column = static_cast<int>(first) + 1; column <= end; ++column) {
+            values.clear();
+            for (int locus = 1; locus <= locus_count; ++locus) {
+                const double x = locus_stats[locus][column];
+                if (!is_fixation(column)) {
+                    values.push_back(x);
+                    continue;
+                }
+                // A locus without expected heterozygosity has no F to weigh.
+                const double he = locus_stats[locus][column - 1];
+                if (he != 0.0)
+                    values.push_back(x * he);
             }
-            // A locus without expected heterozygosity has no F to weigh.
-            const double he = locus_stats[locus][column - 1];
-            if (he != 0.0)
-                values.push_back(x * he);
+            summary.spreads[static_cast<std::size_t>(column - 1)] = spread_of(values);
         }
-        summary.spreads[static_cast<std::size_t>(column - 1)] = spread_of(values);
-    }
+    });
     return summary;
 }

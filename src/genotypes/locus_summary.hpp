@@ -14,5 +14,7 @@
 // deviations from it, in locus order, rounded to single precision at the
 // end. The F columns spread F times He over the loci whose He is not zero.
 // A column with fewer than two values has no spread; one holding a value
-// that is not a number or infinite has a not-a-number spread.
-LocusSummary summarise_loci(int locus_count, const FloatMatrix& locus_stats);
+// that is not a number or infinite has a not-a-number spread. Each
+// column's spread is one chain of sums in locus order; the columns go
+// over up to `threads` threads, which changes nothing but the time.
+LocusSummary summarise_loci(int locus_count, const FloatMatrix& locus_stats, int threads = 1);

@@ -76,5 +76,5 @@ void analyse(RunTables& tables, float alpha, const AnalysisSettings& settings)
 
     tables.fit = fit_genotype_classes(locus_count, tables.observed_class_freq, tables.ce_class_freq,
                                       tables.cd_class_freq, tables.locus_stats, settings.threads);
-    tables.summary = summarise_loci(locus_count, tables.locus_stats);
+    tables.summary = summarise_loci(locus_count, tables.locus_stats, settings.threads);
 }
