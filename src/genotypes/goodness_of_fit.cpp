@@ -22,12 +22,16 @@ constexpr double smallest_sound_count = 5.0;
 // Loci a thread fits at once.
 constexpr std::int64_t loci_per_chunk = 2048;
 
-FloatMatrix counts_of(int locus_count, const FloatMatrix& frequencies, const FloatMatrix& locus_stats)
+// Each class's count, locus by locus over the threads (a table of fresh
+// memory, slow to touch on one thread).
+FloatMatrix counts_of(int locus_count, const FloatMatrix& frequencies, const FloatMatrix& locus_stats, int threads)
 {
     FloatMatrix counts = fmatrix(1, locus_count, 1, genotype_class_count);
-    for (int locus = 1; locus <= locus_count; ++locus)
-        for (int c = 1; c <= genotype_class_count; ++c)
-            counts[locus][c] = to_single(static_cast<double>(frequencies[locus][c]) * locus_stats[locus][col::N]);
+    for_each_chunk(threads, locus_count, loci_per_chunk, [&](std::int64_t first, std::int64_t end) {
+        for (int locus = static_cast<int>(first) + 1; locus <= end; ++locus)
+            for (int c = 1; c <= genotype_class_count; ++c)
+                counts[locus][c] = to_single(static_cast<double>(frequencies[locus][c]) * locus_stats[locus][col::N]);
+    });
     return counts;
 }
 
@@ -47,9 +51,9 @@ FitTable fit_genotype_classes(int locus_count, const FloatMatrix& observed_class
                               const FloatMatrix& locus_stats, int threads)
 {
     FitTable fit;
-    fit.observed_counts = counts_of(locus_count, observed_class_freq, locus_stats);
-    fit.ce_counts = counts_of(locus_count, ce_class_freq, locus_stats);
-    fit.cd_counts = counts_of(locus_count, cd_class_freq, locus_stats);
+    fit.observed_counts = counts_of(locus_count, observed_class_freq, locus_stats, threads);
+    fit.ce_counts = counts_of(locus_count, ce_class_freq, locus_stats, threads);
+    fit.cd_counts = counts_of(locus_count, cd_class_freq, locus_stats, threads);
     fit.ce.resize(static_cast<std::size_t>(locus_count) + 1);
     fit.cd.resize(static_cast<std::size_t>(locus_count) + 1);
 
