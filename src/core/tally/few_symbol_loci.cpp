@@ -31,6 +31,10 @@ FewSymbolLoci::FewSymbolLoci(const std::uint32_t* bounds, int count, std::int64_
         locus.symbols = 1;
         locus.first_counter = static_cast<std::uint32_t>(total);
         total += typed_counters(side) + 1;
+        // Room for the 16 orders of two letters at once (a SNP's ordered
+        // genotypes), instead of growing one key at a time: a panel's
+        // first window would make and free five lists a locus.
+        keys_[k].reserve(std::min<std::size_t>(typed_counters(side), first_keys_room));
         if (wide_) {
             counted_plane_[k] = ~std::uint32_t{0};
             multiplier_plane_[k] = 1 | side << 8 | side * side << 16 | side * side * side << 24;

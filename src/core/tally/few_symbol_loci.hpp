@@ -87,6 +87,8 @@ private:
         }
         return code;
     }();
+    // The keys a locus counted here has room for from the start.
+    static constexpr std::size_t first_keys_room = 16;
     // The number of a symbol not met yet at the locus (and of any byte
     // that is no symbol): its high bit marks it.
     static constexpr unsigned char unnumbered = 0x80;
