@@ -143,6 +143,7 @@ void weigh_batch(const FoundBatch& found_batch, int threads, const FloatMatrix& 
         PossibleGenotypes table;
     };
     std::vector<Piece> pieces;
+    pieces.reserve(batch.size());
     std::vector<LargeLocus> large;
     const std::int64_t piece =
         std::clamp<std::int64_t>(genotypes_in_batch / (4 * std::int64_t{threads}), smallest_piece, genotypes_per_piece);
@@ -249,13 +250,10 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
         batch.clear();
     };
 
-    // A run's loci go into one batch: their lists are all there already.
-    const auto add_found = [&](int locus, int first_row, int count, std::span<const std::uint32_t> drawn,
-                               bool of_a_run) {
+    const auto add_found = [&](int locus, int first_row, int count, std::span<const std::uint32_t> drawn) {
         batch.loci.push_back(FoundLocus{locus, first_row, count, batch.genotypes.size()});
         batch.genotypes.insert(batch.genotypes.end(), drawn.begin(), drawn.end());
-        if (!of_a_run &&
-            (static_cast<std::int64_t>(batch.genotypes.size()) >= batch_genotypes || batch.loci.size() >= batch_loci))
+        if (static_cast<std::int64_t>(batch.genotypes.size()) >= batch_genotypes || batch.loci.size() >= batch_loci)
             weigh(false);
         if (settings.progress != nullptr)
             settings.progress->advance();
@@ -265,7 +263,7 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
         const int alleles = allele_count(locus_stats, locus);
         return alleles <= 2 && first + alleles <= DrawTableCache::exact_row_limit;
     };
-    std::vector<std::uint32_t> drawn;  // a locus's genotypes, or a run's
+    std::vector<std::uint32_t> drawn;  // a locus's genotypes
     std::vector<int> run_counts;
 
     int first_row = 1;
@@ -277,7 +275,7 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
             if (count > 0)
                 discover_locus(source_of(first_row, alleles, draw_tables.table_for(first_row, alleles)), count,
                                generator, machine, record, drawn);
-            add_found(locus, first_row, count, drawn, false);
+            add_found(locus, first_row, count, drawn);
             first_row += alleles;
             ++locus;
             continue;
@@ -288,16 +286,20 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
             run_counts.push_back(possible_genotype_count(allele_count(locus_stats, end)));
             row += allele_count(locus_stats, end);
         }
-        drawn.clear();
-        discover_two_allele_run(draw_tables.table_for(1, 2).data(), run_counts, generator, machine.threads, drawn);
-        std::size_t at = 0;
+        // The run's genotypes go straight into the batch, after those of
+        // the loci before it, and the whole batch is weighed at once.
+        std::size_t at = batch.genotypes.size();
+        discover_two_allele_run(draw_tables.table_for(1, 2).data(), run_counts, generator, machine.threads,
+                                batch.genotypes);
+        batch.loci.reserve(batch.loci.size() + run_counts.size());
         for (const int count : run_counts) {
-            add_found(locus, first_row, count,
-                      std::span<const std::uint32_t>(drawn).subspan(at, static_cast<std::size_t>(count)), true);
+            batch.loci.push_back(FoundLocus{locus, first_row, count, at});
             at += static_cast<std::size_t>(count);
             first_row += allele_count(locus_stats, locus);
             ++locus;
         }
+        if (settings.progress != nullptr)
+            settings.progress->advance(static_cast<std::int64_t>(run_counts.size()));
         weigh(true);
     }
     weigh(true);

@@ -160,11 +160,16 @@ TEST(DiscoverTwoAlleleRun, FindsWhatOneLocusAfterAnotherFinds)
 {
     const int pattern[] = {5, 5, 1, 5, 0, 5, 5, 5, 1, 1, 5, 0, 0, 5};
     const DrawTable one = make_draw_table(0, 1), two = make_draw_table(0, 2);
-    for (const std::size_t loci : {std::size_t{1}, std::size_t{9}, std::size_t{3000}})
+    // The last run: loci of one allele, which take a draw each but are not
+    // counted in the draws made ahead, so that loci of two start at and
+    // near the end of the draws on hand, again and again.
+    for (const std::size_t loci : {std::size_t{1}, std::size_t{9}, std::size_t{3000}, std::size_t{30000}})
         for (const std::uint32_t start : {1u, 2718281828u, 4294967295u}) {
             std::vector<int> counts;
             for (std::size_t k = 0; k < loci; ++k)
-                counts.push_back(loci == 1 ? 5 : pattern[(k * 5 + start % 7) % std::size(pattern)]);
+                counts.push_back(loci == 1       ? 5
+                                 : loci == 30000 ? (k % 37 == 0 ? 5 : 1)
+                                                 : pattern[(k * 5 + start % 7) % std::size(pattern)]);
             RandomGenerator one_by_one;
             one_by_one.set_state(start);
             std::vector<std::uint32_t> expected;
