@@ -34,12 +34,9 @@ namespace {
 // file that one thread cannot hurry, and beyond some six threads the
 // memory is busy enough.
 constexpr std::size_t most_reading_threads = 6;
-// The first read of the reading thread, at most (with a line feed in it),
-// and the second: the walk takes the header and the first individual from
-// them while the reading goes on, the first individual's length opening
-// the window of rows (fresh memory, which takes long to touch).
-constexpr std::size_t first_read_bytes = std::size_t{1} << 20;
-constexpr std::size_t second_read_bytes = std::size_t{4} << 20;
+// The reading thread's second read takes at most this many times its
+// first (WalkShape::first_read_bytes).
+constexpr std::size_t second_read_times_first = 4;
 // Blocks are swept in chunks of lines of about this many bytes.
 constexpr std::size_t bytes_per_sweep_chunk = std::size_t{1} << 18;
 // Plain lines are copied into their rows in chunks of lines of about this
@@ -258,6 +255,7 @@ public:
           block_bytes_(std::max<std::size_t>(shape.block_bytes, 1)), smallest_shared_block_(shape.smallest_shared_block),
           feed_slice_bytes_(std::max<std::size_t>(shape.feed_slice_bytes, 1)),
           read_slice_bytes_(std::max<std::size_t>(shape.read_slice_bytes, 1)),
+          first_read_bytes_(std::max<std::size_t>(shape.first_read_bytes, 1)),
           single_pass_(targets != nullptr && targets->take_window && targets->single_pass)
     {
     }
@@ -356,7 +354,9 @@ public:
                     // The first blocks only a few MiB deep (deeper where no
                     // line ends there), so that the walk starts at once.
                     fill_block(block, carried, wanted,
-                               k == 0 ? first_read_bytes : k == 1 ? second_read_bytes : SIZE_MAX);
+                               k == 0   ? first_read_bytes_
+                               : k == 1 ? second_read_times_first * first_read_bytes_
+                                        : SIZE_MAX);
                 } catch (...) {
                     block.failure = std::current_exception();
                 }
@@ -1000,6 +1000,7 @@ private:
     std::size_t smallest_shared_block_;
     std::size_t feed_slice_bytes_;
     std::size_t read_slice_bytes_;
+    std::size_t first_read_bytes_;
     // The threads reading a block's slices with the thread that reads it,
     // kept from block to block.
     std::optional<HelperCrew> reading_crew_;

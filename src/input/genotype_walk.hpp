@@ -62,13 +62,18 @@ struct WalkCounts {
 // line feeds in slices of feed_slice_bytes; with more than one, a thread of
 // its own reads blocks ahead, a file on disk in slices on several threads
 // at once, read_slice_bytes at a time, each piece looked through for line
-// feeds as soon as it is read. The outcome is the same for any shape.
+// feeds as soon as it is read. That thread's first read takes at most
+// first_read_bytes (more where no line ends there) and its second four
+// times as many, so that the walk takes the header and the first
+// individual while the reading goes on. The outcome is the same for any
+// shape.
 struct WalkShape {
     int threads = 1;
     std::size_t block_bytes = std::size_t{1} << 26;
     std::size_t smallest_shared_block = std::size_t{1} << 20;
     std::size_t feed_slice_bytes = std::size_t{1} << 20;
     std::size_t read_slice_bytes = std::size_t{1} << 20;
+    std::size_t first_read_bytes = std::size_t{1} << 20;
 };
 
 WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets,

@@ -182,8 +182,10 @@ TEST(BlockReading, EveryBlockSizeAndThreadCountReadsAsOneBlockOnOneThread)
 }
 
 // On several threads the first block is read only a MiB deep (in a file
-// of blocks larger than that, a 32nd of the file): a header line that ends
-// right there, or goes on past it, is read as on one thread.
+// of blocks larger than that, a 32nd of the file), and the second four: a
+// header line that ends right there, or goes on past it, is read as on one
+// thread; and so is the file with first reads of 64 KiB, whose ends fall
+// inside the header and inside the first individual's line.
 TEST(BlockReading, AFirstReadEndingInsideALineReadsAsOneThread)
 {
     ScratchDir dir;
@@ -213,6 +215,10 @@ TEST(BlockReading, AFirstReadEndingInsideALineReadsAsOneThread)
         EXPECT_EQ(one.individuals, individuals);
         EXPECT_EQ(read_with(path, WalkShape{3}, false), one);
         EXPECT_EQ(read_with(path, WalkShape{3}, false, std::size_t{1} << 20), one);
+        WalkShape short_first_reads{3};
+        short_first_reads.first_read_bytes = std::size_t{1} << 16;
+        EXPECT_EQ(read_with(path, short_first_reads, false), one);
+        EXPECT_EQ(read_with(path, short_first_reads, false, std::size_t{1} << 20), one);
     }
 }
 
