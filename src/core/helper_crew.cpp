@@ -30,23 +30,44 @@ void HelperCrew::run(std::size_t parts, const std::function<void(std::size_t)>& 
 {
     // Parts 1 .. helpers go to the helpers; the rest stay here.
     const std::size_t shared = parts > 1 ? std::min(parts - 1, helpers_.size()) : 0;
-    if (shared > 0) {
-        {
-            const std::lock_guard<std::mutex> hold(lock_);
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        failure_ = nullptr;
+        failed_part_ = parts;
+        if (shared > 0) {
             part_ = &part;
             parts_ = parts;
             unfinished_ = shared;
             ++round_;
         }
-        start_.notify_all();
     }
-    part(0);
+    if (shared > 0)
+        start_.notify_all();
+    run_part(0, part);
     for (std::size_t k = shared + 1; k < parts; ++k)
-        part(k);
+        run_part(k, part);
+    std::unique_lock<std::mutex> hold(lock_);
     if (shared > 0) {
-        std::unique_lock<std::mutex> hold(lock_);
         done_.wait(hold, [this] { return unfinished_ == 0; });
         part_ = nullptr;
+    }
+    if (failure_) {
+        std::exception_ptr failure = failure_;
+        failure_ = nullptr;
+        std::rethrow_exception(failure);
+    }
+}
+
+void HelperCrew::run_part(std::size_t number, const std::function<void(std::size_t)>& part)
+{
+    try {
+        part(number);
+    } catch (...) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        if (number < failed_part_) {
+            failed_part_ = number;
+            failure_ = std::current_exception();
+        }
     }
 }
 
@@ -63,7 +84,7 @@ void HelperCrew::serve(std::size_t number)
             continue;  // a round of fewer parts than helpers
         const std::function<void(std::size_t)>* part = part_;
         hold.unlock();
-        (*part)(number);
+        run_part(number, *part);
         hold.lock();
         if (--unfinished_ == 0)
             done_.notify_one();

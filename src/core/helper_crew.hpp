@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -16,8 +17,9 @@
 // run(parts, part) calls part(0) .. part(parts - 1), part 0 on the calling
 // thread and part k on helper k where there is one (on the caller, after
 // its own, where there is not), and returns when all are done. Helpers
-// that cannot be started leave their parts to the caller. A part must not
-// throw. One caller at a time.
+// that cannot be started leave their parts to the caller. Where parts
+// throw, every part still runs, and run rethrows the failure of the
+// lowest-numbered part that threw. One caller at a time.
 class HelperCrew {
 public:
     explicit HelperCrew(std::size_t helpers);
@@ -29,6 +31,8 @@ public:
 
 private:
     void serve(std::size_t number);
+    // Runs one part, keeping its failure where it is the lowest so far.
+    void run_part(std::size_t number, const std::function<void(std::size_t)>& part);
 
     std::mutex lock_;
     std::condition_variable start_;
@@ -36,6 +40,8 @@ private:
     const std::function<void(std::size_t)>* part_ = nullptr;
     std::size_t parts_ = 0;
     std::size_t unfinished_ = 0;
+    std::size_t failed_part_ = 0;
+    std::exception_ptr failure_;
     unsigned long long round_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> helpers_;

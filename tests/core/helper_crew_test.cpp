@@ -1,6 +1,8 @@
 #include "core/helper_crew.hpp"
 
 #include <atomic>
+#include <stdexcept>
+#include <string>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -25,4 +27,29 @@ TEST(HelperCrew, RunsEveryPartOnceARoundWhateverTheirNumber)
             ASSERT_EQ(first_part, std::this_thread::get_id());
         }
     }
+}
+
+// Parts that throw, on helpers and on the caller: every part still runs,
+// the lowest-numbered failure comes back, and the crew serves the next
+// round as before.
+TEST(HelperCrew, RethrowsTheLowestFailureOnceEveryPartHasRun)
+{
+    HelperCrew crew(3);
+    for (const std::size_t failing : {1u, 2u, 5u}) {
+        std::atomic<int> ran{0};
+        try {
+            crew.run(6, [&](std::size_t k) {
+                ran.fetch_add(1);
+                if (k >= failing)
+                    throw std::runtime_error("part " + std::to_string(k));
+            });
+            ADD_FAILURE() << "no failure came back";
+        } catch (const std::runtime_error& failure) {
+            EXPECT_EQ(std::string(failure.what()), "part " + std::to_string(failing));
+        }
+        EXPECT_EQ(ran.load(), 6);
+    }
+    std::atomic<int> ran{0};
+    crew.run(4, [&](std::size_t) { ran.fetch_add(1); });
+    EXPECT_EQ(ran.load(), 4);
 }
