@@ -13,6 +13,8 @@
 // block after block). Starting threads for every block would cost more
 // than their start: each start maps a stack, and the mapping holds up every
 // other thread of the process that meets fresh memory at that moment.
+// (The shared pool of core/parallel.hpp runs one job at a time, and the
+// walk keeps it busy while its file is read.)
 //
 // run(parts, part) calls part(0) .. part(parts - 1), part 0 on the calling
 // thread and part k on helper k where there is one (on the caller, after

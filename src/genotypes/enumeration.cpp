@@ -224,8 +224,9 @@ void expected_genotypes(int locus_count, const FloatMatrix& allele_table, FloatM
         if (weighing_failure)
             std::rethrow_exception(weighing_failure);
     };
-    // here: weighed on this thread and every helper before going on (the
-    // last batch, and a run's loci, all found already).
+    // With `here`, the batch is weighed on this thread and every helper
+    // before the finding goes on: the last batch, and a run's loci, which
+    // are all found already.
     auto weigh = [&](bool here) {
         finish_weighing();
         if (machine.threads == 1 || here) {

@@ -73,9 +73,9 @@ struct RunDraws {
 
     std::int64_t end() const { return first + static_cast<std::int64_t>(bits.size()); }
     unsigned at(std::int64_t draw) const { return bits[static_cast<std::size_t>(draw - first)]; }
-    void make_from(std::int64_t at, std::int64_t two_allele_loci_left)
+    void make_from(std::int64_t from, std::int64_t two_allele_loci_left)
     {
-        first = at;
+        first = from;
         make_draws(table, start, first,
                    std::clamp(draws_per_two_allele_locus * two_allele_loci_left, fewest_draws_ahead, most_draws_ahead),
                    threads, bits);
@@ -149,20 +149,27 @@ void find_reaches(const RunDraws& draws, int threads, std::vector<unsigned char>
     });
 }
 
+// A locus of no allele takes no draw, and one of one allele its first
+// draw, whose genotype is its only one. True where the locus was such.
+bool took_locus_without_choice(int count, std::vector<std::uint32_t>& drawn, std::int64_t& at)
+{
+    if (count == 0)
+        return true;
+    if (count != 1)
+        return false;
+    drawn.push_back(pack_drawn(0, 0, 0, 0));
+    ++at;
+    return true;
+}
+
 // A run found one locus after another, on one thread.
 std::int64_t find_one_after_another(RunDraws& draws, const std::vector<int>& counts, std::int64_t two_allele_loci_left,
                                     std::vector<std::uint32_t>& drawn)
 {
     std::int64_t at = 0;  // the next draw
     for (const int count : counts) {
-        if (count == 0)
+        if (took_locus_without_choice(count, drawn, at))
             continue;
-        if (count == 1) {
-            // One allele: the first draw is its one genotype.
-            drawn.push_back(pack_drawn(0, 0, 0, 0));
-            ++at;
-            continue;
-        }
         drawn.resize(drawn.size() + 5);
         at = find_locus(draws, at, drawn.data() + drawn.size() - 5, two_allele_loci_left, true);
         --two_allele_loci_left;
@@ -199,13 +206,8 @@ std::int64_t find_in_parallel(RunDraws& draws, const std::vector<int>& counts, s
     };
     std::int64_t at = 0;  // the next draw
     for (const int count : counts) {
-        if (count == 0)
+        if (took_locus_without_choice(count, drawn, at))
             continue;
-        if (count == 1) {
-            drawn.push_back(pack_drawn(0, 0, 0, 0));
-            ++at;
-            continue;
-        }
         const std::size_t list = drawn.size();
         drawn.resize(list + 5);
         if (at >= draws.end()) {

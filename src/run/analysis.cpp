@@ -60,14 +60,13 @@ void analyse(RunTables& tables, float alpha, const AnalysisSettings& settings)
         observed_genotypes(input.individual_count, locus_count, input.genotypes, tables.locus_stats,
                            tables.observed_class_freq, &kept_tallies, &tables.observed_class_counts,
                            settings.threads);
+        // (On one thread they go as this block ends.)
         if (settings.threads > 1) {
             try {
-                releasing = std::jthread([kept = std::move(kept_tallies)]() mutable { kept.release(1); });
+                releasing = std::jthread([kept = std::move(kept_tallies)]() mutable { kept.release(); });
             } catch (const std::system_error&) {
                 // The tallies went with the thread's work, freed here.
             }
-        } else {
-            kept_tallies.release(1);
         }
     }
     progress.start_phase("expected genotypes, loci", locus_count);

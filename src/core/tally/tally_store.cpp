@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
-#include "core/parallel.hpp"
-
 namespace {
 
 constexpr std::int64_t smallest_budget = std::int64_t{1} << 16;
 constexpr std::int64_t matrix_share = 32;
-// Tallies a thread gives back at once.
-constexpr std::int64_t tallies_released_at_once = 4096;
 
 }  // namespace
 
@@ -62,14 +58,8 @@ const TallyGroup* TallyStore::every_locus(int locus_count) const
     return nullptr;
 }
 
-void TallyStore::release(int threads)
+void TallyStore::release()
 {
-    for (TallyGroup& group : groups_)
-        for_each_chunk(threads, static_cast<std::int64_t>(group.tallies.size()), tallies_released_at_once,
-                       [&](std::int64_t first, std::int64_t end) {
-                           for (std::int64_t k = first; k < end; ++k)
-                               group.tallies[static_cast<std::size_t>(k)] = GenotypeTally();
-                       });
     groups_.clear();
     used_ = 0;
 }

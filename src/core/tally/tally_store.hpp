@@ -30,10 +30,9 @@ public:
     const TallyGroup* group_at(int first_locus) const;
     // The one group of loci 1 .. locus_count, where the store holds it.
     const TallyGroup* every_locus(int locus_count) const;
-    // Gives the kept tallies' memory back on up to `threads` threads (a
-    // locus's tally is two small lists: a panel of many loci has many),
-    // leaving the store empty.
-    void release(int threads);
+    // Gives the kept tallies' memory back (a locus's tally is two small
+    // lists: a panel of many loci has many), leaving the store empty.
+    void release();
 
 private:
     std::int64_t budget_;
