@@ -5,7 +5,8 @@
 // validation and timing of bench/validate-exact:
 //
 //   exact_loci FILE [--alpha A] [--replicates B] [--seed S] [--threads T]
-//              [--estimates-only] [--pool-groups G]
+//              [--resampling conditional|parametric] [--estimates-only]
+//              [--pool-groups G]
 //
 // --estimates-only skips the bootstrap tests; --pool-groups G prints, in
 // place of the loci, the pooled estimate of every run of G consecutive loci
@@ -37,7 +38,8 @@ struct Options {
     std::fprintf(stderr,
                  "exact_loci: %s\n"
                  "usage: exact_loci FILE [--alpha A] [--replicates B] [--seed S] [--threads T]\n"
-                 "                  [--estimates-only] [--pool-groups G]\n",
+                 "                  [--resampling conditional|parametric] [--estimates-only]\n"
+                 "                  [--pool-groups G]\n",
                  problem.c_str());
     std::exit(2);
 }
@@ -62,6 +64,9 @@ Options parse(int argc, char** argv)
             o.alpha = std::strtod(value, nullptr);
         else if (option == "--replicates")
             o.bootstrap.replicates = std::atoi(value);
+        else if (option == "--resampling" && (std::string(value) == "conditional" || std::string(value) == "parametric"))
+            o.bootstrap.resampling =
+                std::string(value) == "conditional" ? Resampling::conditional : Resampling::parametric;
         else if (option == "--seed")
             o.bootstrap.seed = std::strtoull(value, nullptr, 10);
         else if (option == "--threads")

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "genotypes/conditional_replicates.hpp"
 #include "genotypes/g_squared.hpp"
 #include "genotypes/replicate_sampler.hpp"
 
@@ -25,25 +26,46 @@ ModelTest bootstrap_test(const UnorderedGenotypeCounts& data, SegregationModel m
         return test;
     const double m = doubled_gamete_share(alpha);
     test.g_squared = model_g_squared(model, data.genotypes, data.counts, data.frequencies.data(), m);
-    const double extreme = std::isinf(test.g_squared)
-                               ? test.g_squared
-                               : test.g_squared - 1e-9 * std::max(1.0, test.g_squared);
-
-    ReplicateSampler sampler(model, data.frequencies, m);
     ReplicateRandom random = ReplicateRandom::for_locus(settings.seed, locus, model);
-    ReplicateCounts replicate;
-    std::vector<double> frequencies(data.frequencies.size());
-    const double copies = 4.0 * data.n_used;
-    int found = 0;
-    for (int drawn = 1; drawn <= settings.replicates; ++drawn) {
-        sampler.draw(data.n_used, random, replicate);
-        for (std::size_t a = 0; a < frequencies.size(); ++a)
-            frequencies[a] = replicate.allele_copies[a] / copies;
-        if (model_g_squared(model, replicate.genotypes, replicate.counts, frequencies.data(), m) >= extreme &&
-            ++found == bootstrap_stop_count) {
+    if (std::isinf(test.g_squared)) {
+        // No replicate can make a genotype the model cannot: none reaches
+        // the data.
+        test.p = 1.0 / (settings.replicates + 1.0);
+        test.replicates = settings.replicates;
+        return test;
+    }
+    const double extreme = test.g_squared - 1e-9 * std::max(1.0, test.g_squared);
+    const auto stopped = [&](int found, int drawn) {
+        if (found == bootstrap_stop_count) {
             test.p = static_cast<double>(bootstrap_stop_count) / drawn;
             test.replicates = drawn;
-            return test;
+            return true;
+        }
+        return false;
+    };
+
+    ReplicateCounts replicate;
+    int found = 0;
+    if (settings.resampling == Resampling::conditional) {
+        ConditionalReplicates replicates(data, model, m, random);
+        for (int drawn = 1; drawn <= settings.replicates; ++drawn) {
+            replicates.draw(random, replicate);
+            if (model_g_squared(model, replicate.genotypes, replicate.counts, data.frequencies.data(), m) >=
+                    extreme &&
+                stopped(++found, drawn))
+                return test;
+        }
+    } else {
+        ReplicateSampler sampler(model, data.frequencies, m);
+        std::vector<double> frequencies(data.frequencies.size());
+        const double copies = 4.0 * data.n_used;
+        for (int drawn = 1; drawn <= settings.replicates; ++drawn) {
+            sampler.draw(data.n_used, random, replicate);
+            for (std::size_t a = 0; a < frequencies.size(); ++a)
+                frequencies[a] = replicate.allele_copies[a] / copies;
+            if (model_g_squared(model, replicate.genotypes, replicate.counts, frequencies.data(), m) >= extreme &&
+                stopped(++found, drawn))
+                return test;
         }
     }
     test.p = (found + 1.0) / (settings.replicates + 1.0);

@@ -73,7 +73,7 @@ void append_caption(std::string& out, const RunTables& tables, const ExactSummar
     out += ", ";
     append_model_p(out, "Cd", tables.fit.cd[k]);
     if (exact != nullptr && k < exact->loci.size()) {
-        out += "; bootstrap p: Ce ";
+        out += "; Monte Carlo p: Ce ";
         append_p_value(out, exact->loci[k].p_ce);
         out += ", Cd ";
         append_p_value(out, exact->loci[k].p_cd);

@@ -132,7 +132,7 @@ void append_histogram(std::string& out, const ExactSummary& exact)
     if (y_ticks.step < 1.0)
         y_ticks = round_ticks(axes.y, static_cast<int>(axes.y.high - axes.y.low));
     draw_y_axis(svg, axes, y_ticks, "loci", true);
-    draw_x_axis(svg, axes, round_ticks(axes.x, 5), "bootstrap p");
+    draw_x_axis(svg, axes, round_ticks(axes.x, 5), "Monte Carlo p");
     const double bin = 1.0 / p_histogram_bins;
     const double zero = axes.y_at(0.0);
     for (int k = 0; k < p_histogram_bins; ++k) {
@@ -155,7 +155,7 @@ void append_histogram(std::string& out, const ExactSummary& exact)
     if (total_cd > 0)
         horizontal(svg, axes, uniform_cd, "uniform cd", "Cd: loci per bin if every locus followed the model");
     svg.close();
-    out += "<figcaption><b>Bootstrap P values</b> of the exact genotype tests in bins of 0.05, "
+    out += "<figcaption><b>Monte Carlo P values</b> of the exact genotype tests in bins of 0.05, "
            "<span class=\"key ce\"></span>under Ce and <span class=\"key cd\"></span>under Cd; the dashed lines "
            "are the counts per bin where every locus follows the model (P uniform). An excess at the left "
            "means loci off the model.</figcaption>";

@@ -91,6 +91,11 @@ std::string table_comment_line(const TableContext& context)
         append_cell(line, *context.alpha);
     else
         line += "estimated-per-population";
+    if (context.exact) {
+        line += context.exact->resampling == Resampling::conditional ? "; exact=conditional" : "; exact=parametric";
+        line += "; replicates=" + std::to_string(context.exact->replicates);
+        line += "; seed=" + std::to_string(context.exact->seed);
+    }
     return line + "; date=" + iso_8601(context.local_time, context.utc_offset_seconds) + "\n";
 }
 

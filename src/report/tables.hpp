@@ -12,7 +12,9 @@
 // ends with a final one, NA for undefined values, numbers in their shortest
 // exact form. Each begins with one comment line:
 //   # fourfold VERSION; input=NAME; alpha=X; date=YYYY-MM-DDTHH:MM:SS+HH:MM
-// (alpha=estimated-per-population where each population has its own).
+// (alpha=estimated-per-population where each population has its own), with
+// "; exact=R; replicates=B; seed=S" before the date where the exact tests
+// ran, so that their P values can be made again.
 // Rows are appended to a text held by the caller; a run with populations
 // appends the rows of each population in turn under one header.
 
@@ -24,6 +26,8 @@ struct TableContext {
     std::optional<float> alpha;
     std::tm local_time{};
     long utc_offset_seconds = 0;
+    // The exact tests' settings, where they ran.
+    std::optional<BootstrapSettings> exact;
 };
 
 std::string table_comment_line(const TableContext& context);

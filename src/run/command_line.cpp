@@ -127,8 +127,8 @@ CommandLine parse_command_line(const std::vector<std::string>& given)
         const OptionSpec* spec = spec_of(code);
         const std::string_view name = spec != nullptr ? spec->long_name : "";
         const std::string value = optarg != nullptr ? optarg : "";
-        for (const char* analysis : {"alpha", "tables", "html", "exact", "replicates", "seed", "populations",
-                                     "unassigned"})
+        for (const char* analysis : {"alpha", "tables", "html", "exact", "replicates", "resampling", "seed",
+                                     "populations", "unassigned"})
             if (name == analysis)
                 analysis_options.push_back(std::string("--") + analysis);
         if (name == "format") {
@@ -199,6 +199,13 @@ CommandLine parse_command_line(const std::vector<std::string>& given)
             line.exact = true;
         } else if (name == "replicates") {
             line.replicates = parse_whole(value, "--replicates", 1, most_replicates);
+        } else if (name == "resampling") {
+            if (value == "conditional")
+                line.resampling = Resampling::conditional;
+            else if (value == "parametric")
+                line.resampling = Resampling::parametric;
+            else
+                usage_error("--resampling is conditional or parametric, not '" + value + "'");
         } else if (name == "seed") {
             line.seed = parse_seed(value);
         } else if (name == "quiet") {

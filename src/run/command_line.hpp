@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "genotypes/bootstrap_test.hpp"
 #include "input/reader_options.hpp"
 
 // What the command line asks for. Without any argument the program holds
@@ -24,6 +25,7 @@ struct CommandLine {
     bool exact = false;
     int replicates = 10000;
     std::uint64_t seed = 1;
+    Resampling resampling = Resampling::conditional;
     int threads = 1;
     bool quiet = false;
 };

@@ -107,11 +107,14 @@ int run_command_line(const CommandLine& line, const StandardStreams& streams)
     std::optional<float> run_alpha;
     if (!line.estimate_alpha)
         run_alpha = line.alpha;
+    const BootstrapSettings bootstrap{line.replicates, line.seed, line.resampling};
     std::unique_ptr<TableFiles> table_files;
-    if (!line.tables.empty())
-        table_files = std::make_unique<TableFiles>(
-            line.tables, source.identity(),
-            TableContext{fourfold_version, source.name(), run_alpha, local, local.tm_gmtoff}, line.exact);
+    if (!line.tables.empty()) {
+        TableContext context{fourfold_version, source.name(), run_alpha, local, local.tm_gmtoff, std::nullopt};
+        if (line.exact)
+            context.exact = bootstrap;
+        table_files = std::make_unique<TableFiles>(line.tables, source.identity(), context, line.exact);
+    }
     std::unique_ptr<OutputFile> page;
     if (!line.html.empty()) {
         page = std::make_unique<OutputFile>("page");
@@ -123,7 +126,7 @@ int run_command_line(const CommandLine& line, const StandardStreams& streams)
     settings.estimate_alpha = line.estimate_alpha;
     settings.exact = line.exact;
     settings.keep_for_page = page != nullptr;
-    settings.bootstrap = BootstrapSettings{line.replicates, line.seed};
+    settings.bootstrap = bootstrap;
     settings.analysis = AnalysisSettings{line.threads, &meter};
 
     std::vector<PopulationResults> kept;

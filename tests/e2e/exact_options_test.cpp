@@ -75,8 +75,20 @@ TEST(ExactOptions, ColumnsRowsAndTheSameValuesForAnyThreadCount)
     EXPECT_EQ(n_used, (std::vector<std::string>{"11", "11", "12"}));
 
     // Another seed draws other replicates.
-    ASSERT_EQ(run(dir, {"-q", "--exact", "--seed", "99", "--tables", "s", "-o", "/dev/null", "in.txt"}).status, 0);
+    ASSERT_EQ(run(dir, {"-q", "--exact", "--seed", "2", "--tables", "s", "-o", "/dev/null", "in.txt"}).status, 0);
     EXPECT_NE(rows_of(dir / "s.loci.tsv"), loci);
+
+    // The comment line says how the P values were made, so that they can be
+    // made again; the parametric bootstrap draws other replicates.
+    EXPECT_NE(read_file(dir / "t1.loci.tsv").find("; exact=conditional; replicates=10000; seed=1; date="),
+              std::string::npos);
+    ASSERT_EQ(run(dir, {"-q", "--exact", "--resampling", "parametric", "--replicates", "500", "--tables", "b", "-o",
+                        "/dev/null", "in.txt"})
+                  .status,
+              0);
+    EXPECT_NE(read_file(dir / "b.summary.tsv").find("; exact=parametric; replicates=500; seed=1; date="),
+              std::string::npos);
+    EXPECT_NE(rows_of(dir / "b.loci.tsv"), loci);
 }
 
 TEST(ExactOptions, AlphaEstimateIsTheRunsAlpha)

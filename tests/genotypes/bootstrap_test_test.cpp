@@ -129,6 +129,7 @@ TEST(BootstrapTest, FixedSeedValuesAndStreamsOfTheirOwn)
     const GenotypeData data = simulate_genotypes(SegregationModel::cd, 0.1, {{0.5, 0.3, 0.2}}, 60, 3);
     const UnorderedGenotypeCounts locus = count_unordered_genotypes(data, 1);
     struct Case {
+        Resampling resampling;
         SegregationModel model;
         int locus_number;
         std::uint64_t seed;
@@ -136,13 +137,18 @@ TEST(BootstrapTest, FixedSeedValuesAndStreamsOfTheirOwn)
         int replicates;
     };
     const Case cases[] = {
-        {SegregationModel::ce, 1, 1, 12.419800996795562, 49},
-        {SegregationModel::cd, 1, 1, 13.579913008805608, 46},
-        {SegregationModel::ce, 2, 1, 12.419800996795562, 50},
-        {SegregationModel::ce, 1, 2, 12.419800996795562, 59},
+        {Resampling::parametric, SegregationModel::ce, 1, 1, 12.419800996795562, 49},
+        {Resampling::parametric, SegregationModel::cd, 1, 1, 13.579913008805608, 46},
+        {Resampling::parametric, SegregationModel::ce, 2, 1, 12.419800996795562, 50},
+        {Resampling::parametric, SegregationModel::ce, 1, 2, 12.419800996795562, 59},
+        {Resampling::conditional, SegregationModel::ce, 1, 1, 12.419800996795562, 47},
+        {Resampling::conditional, SegregationModel::cd, 1, 1, 13.579913008805608, 58},
+        {Resampling::conditional, SegregationModel::ce, 2, 1, 12.419800996795562, 39},
+        {Resampling::conditional, SegregationModel::ce, 1, 2, 12.419800996795562, 64},
     };
     for (const Case& c : cases) {
-        const ModelTest t = bootstrap_test(locus, c.model, 1.0 / 7.0, BootstrapSettings{10000, c.seed}, c.locus_number);
+        const ModelTest t =
+            bootstrap_test(locus, c.model, 1.0 / 7.0, BootstrapSettings{10000, c.seed, c.resampling}, c.locus_number);
         EXPECT_NEAR(t.g_squared, c.g_squared, 1e-9);
         EXPECT_EQ(t.replicates, c.replicates) << "locus " << c.locus_number << ", seed " << c.seed;
         EXPECT_EQ(t.p, 20.0 / c.replicates);

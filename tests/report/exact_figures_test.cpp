@@ -1,6 +1,6 @@
 // The figures of the exact tests, drawn from a summary made here: the
 // profile of the pooled alpha with its estimate and interval, and the
-// histogram of the bootstrap P values, each mark where its value puts it.
+// histogram of the exact tests' P values, each mark where its value puts it.
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -106,7 +106,7 @@ TEST(HtmlPage, OneSectionPerPopulationWithItsOwnFigures)
     }
     EXPECT_EQ(occurrences(first, "<th>p_boot_ce</th>"), 0u);
     EXPECT_EQ(occurrences(second, "<th>p_boot_ce</th>"), 1u);
-    EXPECT_NE(second.find("bootstrap p: Ce 0.2, Cd 0.1"), std::string::npos) << "bootstrap P not beside the panel";
+    EXPECT_NE(second.find("Monte Carlo p: Ce 0.2, Cd 0.1"), std::string::npos) << "exact-test P not beside the panel";
     EXPECT_NE(second.find("alpha estimated from the data: 0.0625"), std::string::npos);
 }
 

@@ -57,12 +57,15 @@ TEST(CommandLine, WhatEachOptionSets)
     EXPECT_EQ(parse_command_line({"in.txt"}).html, "");
     EXPECT_EQ(parse_command_line({"--html", "page.html", "in.txt"}).html, "page.html");
     const CommandLine exact =
-        parse_command_line({"--exact", "--tables", "t", "--replicates", "99", "--seed", "7", "-a", "estimate", "x"});
+        parse_command_line({"--exact", "--tables", "t", "--replicates", "99", "--seed", "7", "-a", "estimate",
+                            "--resampling", "parametric", "x"});
     EXPECT_TRUE(exact.exact);
     EXPECT_TRUE(exact.estimate_alpha);
     EXPECT_EQ(exact.tables, "t");
     EXPECT_EQ(exact.replicates, 99);
     EXPECT_EQ(exact.seed, 7u);
+    EXPECT_EQ(exact.resampling, Resampling::parametric);
+    EXPECT_EQ(parse_command_line({"x"}).resampling, Resampling::conditional);
     EXPECT_FALSE(parse_command_line({"-a", "estimate", "-a", "0.1", "x"}).estimate_alpha);
     EXPECT_EQ(parse_command_line({"-h"}).action, CommandLine::Action::help);
     EXPECT_EQ(parse_command_line({"in.txt", "--help"}).action, CommandLine::Action::help);
@@ -96,6 +99,7 @@ TEST(CommandLine, UsageErrorsNameTheProblemWithStatusTwo)
         {{""}, "the genotype file's name is empty"},
         {{"--exact", "in.txt"}, "--exact writes its results to the tables: give --tables PREFIX too"},
         {{"--replicates", "0", "in.txt"}, "--replicates needs a whole number from 1 to 1000000000, not '0'"},
+        {{"--resampling", "bootstrap", "in.txt"}, "--resampling is conditional or parametric, not 'bootstrap'"},
         {{"--seed", "-1", "in.txt"}, "--seed needs a whole number from 0 to 18446744073709551615, not '-1'"},
         {{"--tables", "-", "in.txt"}, "--tables writes three files and cannot go to standard output; give a prefix"},
     };
