@@ -57,23 +57,37 @@ public:
     void draw(ReplicateRandom& random, ReplicateCounts& out);
 
 private:
-    double weight_of(const std::uint8_t* copies) const;
-    void walk(std::vector<std::uint8_t>& copies, std::vector<double>& weights, ReplicateRandom& random) const;
-    void count(const std::vector<std::uint8_t>& copies, ReplicateCounts& out);
+    // The state of the chain: each individual's four copies and the rank of
+    // its genotype.
+    struct Arrangement {
+        std::vector<std::uint8_t> copies;
+        std::vector<std::uint32_t> ranks;
+    };
+
+    double weight_of(std::uint32_t rank) const;
+    std::uint32_t replaced(std::uint32_t rank, std::uint8_t out, std::uint8_t in) const;
+    void walk(Arrangement& state, ReplicateRandom& random) const;
+    template <typename Replaced, typename Weight>
+    void walk_with(Arrangement& state, ReplicateRandom& random, Replaced replaced_rank, Weight weight) const;
+    void count_shuffled(ReplicateCounts& out);
+    void count_ranks(const std::vector<std::uint32_t>& ranks, ReplicateCounts& out);
+    void add_met(std::uint32_t rank, std::size_t& met);
+    void write_met(std::size_t met, ReplicateCounts& out);
 
     SegregationModel model_;
     double m_;
     std::vector<double> frequencies_;
     std::vector<int> allele_copies_;
     std::int64_t steps_ = 0;
+    std::vector<UnorderedGenotype> genotype_of_rank_;
     // P(genotype) / orderings by rank, where the genotypes are few enough.
     std::vector<double> weight_of_rank_;
-    std::vector<std::uint8_t> hub_;  // four copies an individual
-    std::vector<double> hub_weights_;
-    std::vector<std::uint8_t> copies_;  // the replicate being drawn
-    std::vector<double> weights_;
-    std::vector<UnorderedGenotype> genotype_of_rank_;
-    std::vector<int> count_of_rank_;  // all zero between draws
+    // The table of replaced copies, up to eight alleles; null beyond.
+    const std::uint16_t* replacement_ = nullptr;
+    std::vector<std::uint8_t> copies_;  // Ce: the copies, shuffled in place
+    Arrangement hub_;                   // Cd
+    Arrangement state_;                 // Cd: the replicate being drawn
+    std::vector<int> count_of_rank_;    // all zero between draws
     std::vector<std::uint32_t> ranks_met_;
 };
 

@@ -142,7 +142,7 @@ TEST(BootstrapTest, FixedSeedValuesAndStreamsOfTheirOwn)
         {Resampling::parametric, SegregationModel::ce, 2, 1, 12.419800996795562, 50},
         {Resampling::parametric, SegregationModel::ce, 1, 2, 12.419800996795562, 59},
         {Resampling::conditional, SegregationModel::ce, 1, 1, 12.419800996795562, 47},
-        {Resampling::conditional, SegregationModel::cd, 1, 1, 13.579913008805608, 58},
+        {Resampling::conditional, SegregationModel::cd, 1, 1, 13.579913008805608, 41},
         {Resampling::conditional, SegregationModel::ce, 2, 1, 12.419800996795562, 39},
         {Resampling::conditional, SegregationModel::ce, 1, 2, 12.419800996795562, 64},
     };

@@ -158,9 +158,17 @@ INSTANTIATE_TEST_SUITE_P(Models, ConditionalLaw,
                                            LawCase{SegregationModel::cd, 0.5, "CdAtOneHalf"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ConditionalReplicates, KeepTheCopiesOfEveryAlleleAndMoveThem)
+// Four alleles (the tables of weights and of replaced copies), ten (weights
+// from a table, a replaced copy's genotype sorted again) and twenty
+// (weights computed at each step).
+class ConditionalReplicatesOf : public ::testing::TestWithParam<int> {};
+
+TEST_P(ConditionalReplicatesOf, KeepTheCopiesOfEveryAlleleAndMoveThem)
 {
-    const GenotypeData data = simulate_genotypes(SegregationModel::cd, 0.1, {{0.4, 0.3, 0.2, 0.1}}, 40, 5);
+    std::vector<double> f(static_cast<std::size_t>(GetParam()));
+    for (std::size_t a = 0; a < f.size(); ++a)
+        f[a] = (a + 1.0) / (f.size() * (f.size() + 1.0) / 2.0);
+    const GenotypeData data = simulate_genotypes(SegregationModel::cd, 0.1, {f}, 60, 5);
     const UnorderedGenotypeCounts locus = count_unordered_genotypes(data, 1);
     std::vector<int> copies(locus.frequencies.size());
     for (std::size_t a = 0; a < copies.size(); ++a)
@@ -187,6 +195,9 @@ TEST(ConditionalReplicates, KeepTheCopiesOfEveryAlleleAndMoveThem)
         EXPECT_GT(unlike_the_data, 45);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Several, ConditionalReplicatesOf, ::testing::Values(4, 10, 20),
+                         [](const auto& info) { return "Alleles" + std::to_string(info.param); });
 
 TEST(UniformBelow, EveryValueAsOftenAsAnother)
 {
