@@ -207,6 +207,15 @@ void OutputFile::write(std::string_view bytes)
             fail(exit_status::report_failed, "cannot write the " + what_, errno);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
+        written_ += written;
+    }
+    // The disk starts on what has been written while the rest is made, so
+    // that the sync before the rename waits for the last bytes only. A hint:
+    // where it fails, the sync still writes everything and says so.
+    constexpr off_t send_every = off_t{8} << 20;
+    if (!temporary_.empty() && written_ - sent_ >= send_every) {
+        ::sync_file_range(fd_, sent_, written_ - sent_, SYNC_FILE_RANGE_WRITE);
+        sent_ = written_;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 #include "core/file_identity.hpp"
 #include "core/termination_cleanup.hpp"
@@ -60,5 +61,9 @@ private:
     std::string temporary_;   // empty when writing directly
     int fd_ = -1;
     bool owns_fd_ = true;
+    // Bytes written to the temporary file, and those whose writing to the
+    // disk has been started.
+    off_t written_ = 0;
+    off_t sent_ = 0;
     std::unique_ptr<RemovedOnTermination> removal_;
 };
