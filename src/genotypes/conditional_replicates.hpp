@@ -43,9 +43,11 @@ public:
     // the hub to each replicate. The P value is valid for any number; more
     // steps make the replicates less alike, which could make the test
     // stronger. Two are enough: each individual is in about four swaps
-    // proposed, and the share of loci rejected came out the same with 1 to
-    // 16 steps per individual (four alleles, N = 200, Ce data tested under
-    // Cd(1/7)), while the time grows with the steps.
+    // proposed. On Ce data tested under Cd(1/7), N = 200, the share of loci
+    // rejected was 0.29, 0.36, 0.40 and 0.41 with 1/2, 1, 2 and 8 steps per
+    // individual for two alleles (most proposals swap two copies of one
+    // allele there), and the same from 1 to 16 steps for four, while the
+    // time grows with the steps.
     static constexpr int steps_per_individual = 2;
 
     // `data` must have at least one individual and, under Cd, positive
