@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -131,6 +132,10 @@ CommandLine parse_command_line(const std::vector<std::string>& given)
                                      "populations", "unassigned"})
             if (name == analysis)
                 analysis_options.push_back(std::string("--") + analysis);
+        for (const char* setting : {"replicates", "resampling", "seed"})
+            if (name == setting && std::find(line.exact_settings_given.begin(), line.exact_settings_given.end(),
+                                             std::string("--") + setting) == line.exact_settings_given.end())
+                line.exact_settings_given.push_back(std::string("--") + setting);
         if (name == "format") {
             const auto format = format_named(value);
             if (!format)

@@ -26,6 +26,10 @@ struct CommandLine {
     int replicates = 10000;
     std::uint64_t seed = 1;
     Resampling resampling = Resampling::conditional;
+    // The exact tests' options given (--replicates, --resampling, --seed),
+    // in the order given: without --exact they do nothing, and the run
+    // says so.
+    std::vector<std::string> exact_settings_given;
     int threads = 1;
     bool quiet = false;
 };

@@ -68,6 +68,9 @@ int run_command_line(const CommandLine& line, const StandardStreams& streams)
     if (!line.estimate_alpha)
         if (const auto warning = alpha_warning(line.alpha, line.alpha_text.empty() ? "0.142857" : line.alpha_text))
             display.print_line(*warning);
+    if (!line.exact)
+        for (const std::string& setting : line.exact_settings_given)
+            display.print_line("fourfold: warning: " + setting + " has no effect without --exact");
     display.start();
     const std::time_t started = std::time(nullptr);
     const std::tm local = local_time_of(started);

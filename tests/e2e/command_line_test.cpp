@@ -113,6 +113,26 @@ TEST(CommandLine, AlphaOutsideItsRangeWarnsAndIsUsed)
     EXPECT_NE(run_fourfold_binary(dir.path(), "", options).err, "");
 }
 
+// The exact tests' settings without --exact: the run goes on and says, once
+// an option, that they do nothing.
+TEST(CommandLine, ExactSettingsWithoutExactWarn)
+{
+    ScratchDir dir;
+    write_file(dir / "in.txt", genotypes);
+    BinaryOptions options;
+    options.args = {"-q", "--seed", "3", "--replicates", "50", "--seed", "4", "-o", "out.report", "in.txt"};
+    BinaryResult result = run_fourfold_binary(dir.path(), "", options);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "fourfold: warning: --seed has no effect without --exact\n"
+                          "fourfold: warning: --replicates has no effect without --exact\n");
+    EXPECT_TRUE(fs::exists(dir / "out.report"));
+    options.args = {"-q", "--exact", "--tables", "t", "--resampling", "parametric", "--seed", "3", "-o",
+                    "out.report", "in.txt"};
+    result = run_fourfold_binary(dir.path(), "", options);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+}
+
 TEST(CommandLine, GenotypesFromStandardInput)
 {
     ScratchDir dir;
