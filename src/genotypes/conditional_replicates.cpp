@@ -6,24 +6,13 @@
 
 namespace {
 
-// The orderings of a genotype's four copies: 4! / prod(n_a!), from 1 for
-// AAAA to 24 for ABCD.
-int orderings(const UnorderedGenotype& g)
-{
-    int result = 24;
-    int run = 1;
-    for (int k = 1; k < 4; ++k) {
-        run = g.allele[k] == g.allele[k - 1] ? run + 1 : 1;
-        result /= run;
-    }
-    return result;
-}
-
 // The rank of a genotype of up to eight alleles with one copy of `out`
 // replaced by `in`, by rank, out and in: 330 x 8 x 8 entries. Ranks count
 // multisets in colex order, so they do not depend on the number of alleles.
 constexpr int replacement_alleles = 8;
 constexpr std::uint32_t replacement_genotypes = unordered_genotype_count(replacement_alleles);
+// Where the replaced copies have a table, so do the weights.
+static_assert(replacement_genotypes <= ReplicateSampler::genotype_table_limit);
 
 const std::vector<std::uint16_t>& replacement_table()
 {
@@ -82,16 +71,18 @@ ConditionalReplicates::ConditionalReplicates(const UnorderedGenotypeCounts& data
                 copies_.push_back(a);
                 allele_copies_[a] += 1;
             }
-    genotype_of_rank_.resize(genotypes);
-    if (model_ == SegregationModel::ce)
+    if (model_ == SegregationModel::ce) {
+        // Filled as the shuffled individuals meet their genotypes.
+        genotype_of_rank_.resize(genotypes);
         return;
+    }
 
-    genotype_of_rank_.clear();
+    genotype_of_rank_.reserve(genotypes);
     for_each_unordered_genotype(data.allele_count(), [&](const UnorderedGenotype& g) { genotype_of_rank_.push_back(g); });
     if (genotypes <= ReplicateSampler::genotype_table_limit) {
         weight_of_rank_.reserve(genotypes);
         for (const UnorderedGenotype& g : genotype_of_rank_)
-            weight_of_rank_.push_back(cd_probability(g, frequencies_.data(), m_) / orderings(g));
+            weight_of_rank_.push_back(cd_probability(g, frequencies_.data(), m_) / genotype_orderings(g));
     }
     if (data.allele_count() <= replacement_alleles)
         replacement_ = replacement_table().data();
@@ -108,13 +99,11 @@ double ConditionalReplicates::weight_of(std::uint32_t rank) const
     if (!weight_of_rank_.empty())
         return weight_of_rank_[rank];
     const UnorderedGenotype& g = genotype_of_rank_[rank];
-    return cd_probability(g, frequencies_.data(), m_) / orderings(g);
+    return cd_probability(g, frequencies_.data(), m_) / genotype_orderings(g);
 }
 
 std::uint32_t ConditionalReplicates::replaced(std::uint32_t rank, std::uint8_t out, std::uint8_t in) const
 {
-    if (replacement_ != nullptr)
-        return replacement_[(rank * replacement_alleles + out) * replacement_alleles + in];
     UnorderedGenotype g = genotype_of_rank_[rank];
     for (std::uint8_t& a : g.allele)
         if (a == out) {
@@ -126,9 +115,9 @@ std::uint32_t ConditionalReplicates::replaced(std::uint32_t rank, std::uint8_t o
 
 void ConditionalReplicates::walk(Arrangement& state, ReplicateRandom& random) const
 {
-    // The common case, few alleles, with both tables at hand and nothing
-    // but look-ups in the loop.
-    if (replacement_ != nullptr && !weight_of_rank_.empty()) {
+    // The common case, up to eight alleles, with both tables at hand (the
+    // weights' table reaches 16) and nothing but look-ups in the loop.
+    if (replacement_ != nullptr) {
         const std::uint16_t* table = replacement_;
         const double* weights = weight_of_rank_.data();
         walk_with(

@@ -12,18 +12,23 @@ int shape_of(const UnorderedGenotype& g)
 
 }  // namespace
 
+int genotype_orderings(const UnorderedGenotype& g)
+{
+    switch (shape_of(g)) {
+    case 7: return 1;                 // xxxx
+    case 3: case 6: return 4;         // xxxy, xyyy
+    case 5: return 6;                 // xxyy
+    case 1: case 2: case 4: return 12;  // xxyz, xyyz, xyzz
+    default: return 24;               // xyzw
+    }
+}
+
 double ce_probability(const UnorderedGenotype& g, const double* f)
 {
     const auto& a = g.allele;
     const double f0 = f[a[0]], f1 = f[a[1]], f2 = f[a[2]], f3 = f[a[3]];
     const double product = ((f0 * f1) * f2) * f3;
-    switch (shape_of(g)) {
-    case 7: return product;          // xxxx
-    case 3: case 6: return 4.0 * product;   // xxxy, xyyy
-    case 5: return 6.0 * product;    // xxyy
-    case 1: case 2: case 4: return 12.0 * product;  // xxyz, xyyz, xyzz
-    default: return 24.0 * product;  // xyzw
-    }
+    return genotype_orderings(g) * product;
 }
 
 double cd_probability(const UnorderedGenotype& g, const double* f, double m)

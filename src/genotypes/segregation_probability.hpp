@@ -24,6 +24,10 @@ inline bool chromatid_model_defined(double alpha)
     return m >= 0.0 && m <= 1.0;
 }
 
+// The orderings of a genotype's four copies, 4! / prod(n_a!): from 1 for
+// AAAA to 24 for ABCD.
+int genotype_orderings(const UnorderedGenotype& g);
+
 // The multinomial 4! / prod(n_a!) * prod(f_a^n_a), n_a being the copies of
 // allele a; f holds the frequencies by allele number.
 double ce_probability(const UnorderedGenotype& g, const double* f);
