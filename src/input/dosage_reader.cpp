@@ -75,7 +75,12 @@ public:
         if (sites_->site_count() == 0)
             fail_input_line(rows_.file_name(), rows_.header_line(), "the header is followed by no marker");
         data_.column_count = static_cast<int>(4 * sites_->site_count());
-        data_.genotypes = sites_->take_matrix();
+        // A run that only counts takes the tallies made as the sites were
+        // read; the matrix is never made.
+        if (options_.tallies_only)
+            data_.tallies = sites_->take_tallies();
+        else
+            data_.genotypes = sites_->take_matrix();
         data_.labels = labels_.finish();
         data_.other_ploidy_missing = other_ploidy_missing_;
         return std::move(data_);
@@ -107,7 +112,7 @@ private:
             fail_header("names more individuals than this program can count");
         data_.individual_count = static_cast<int>(individual_columns_.size());
         data_.names.assign(1, std::string());
-        sites_ = std::make_unique<SiteGenotypes>(data_.individual_count);
+        sites_ = std::make_unique<SiteGenotypes>(data_.individual_count, options_.tallies_only, options_.threads);
     }
 
     [[noreturn]] void fail_header(const std::string& problem)

@@ -42,7 +42,8 @@ struct ReaderOptions {
     int threads = 1;
     // The run needs only each locus's tallies, not the genotype matrix (no
     // populations, no exact tests, no estimate of alpha, no conversion): a
-    // letter file is then tallied as it is read (GenotypeFile::read_tallied).
+    // letter file is then tallied as it is read (GenotypeFile::read_tallied),
+    // and a VCF or dosage file site by site (SiteGenotypes).
     bool tallies_only = false;
 };
 

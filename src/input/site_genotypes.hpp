@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/offset_containers.hpp"
+#include "core/tally/read_tallies.hpp"
 
 // Genotypes gathered site by site (VCF records, rows of a dosage matrix),
 // as those files give them, and turned into the matrix of individuals by
@@ -15,9 +16,14 @@
 // letter A, B or C, or a copy not scored), any other site four bytes. A
 // biallelic file thus needs a quarter of the matrix beside it, not a second
 // matrix.
+//
+// A run that needs only each locus's tallies (ReadTallies) never needs the
+// matrix: made `tallied`, the store tallies its sites whenever its block is
+// full, on up to `threads` threads, and keeps one block, however many sites
+// the file holds.
 class SiteGenotypes {
 public:
-    explicit SiteGenotypes(int individual_count);
+    explicit SiteGenotypes(int individual_count, bool tallied = false, int threads = 1);
 
     // The copies of one genotype, in the order they go into the matrix
     // (letters A, B, C and '.', each as its byte).
@@ -28,14 +34,21 @@ public:
     std::uint8_t* add_narrow_site();
     char* add_wide_site();
 
-    std::int64_t site_count() const { return static_cast<std::int64_t>(sites_.size()); }
+    std::int64_t site_count() const { return tallied_sites_ + static_cast<std::int64_t>(sites_.size()); }
 
     // The matrix: row i individual i, columns 4k-3..4k the copies of site k.
     // The compact form is given back as it is used up.
     CharMatrix take_matrix();
 
+    // Made tallied: the tally of every site (locus k site k) and the letters
+    // met at it, as GenotypeFile::read_tallied gives them for the matrix of
+    // the same genotypes.
+    ReadTallies take_tallies();
+
 private:
     unsigned char* room(std::size_t bytes);
+    // Tallies the sites held, which then make room for more.
+    void tally_held_sites();
 
     struct Site {
         unsigned char* bytes;
@@ -47,4 +60,8 @@ private:
     std::size_t used_in_block_ = 0;
     std::vector<Site> sites_;
     std::vector<std::size_t> block_of_site_end_;  // entry b: sites stored before block b + 1 began
+    bool tallied_;
+    int threads_;
+    std::int64_t tallied_sites_ = 0;
+    ReadTallies tallies_;
 };

@@ -220,7 +220,7 @@ public:
         for (int s = 0; s < samples_; ++s)
             data_.individual_names.emplace_back(header->samples[s]);
         data_.names.assign(1, std::string());
-        sites_ = std::make_unique<SiteGenotypes>(samples_);
+        sites_ = std::make_unique<SiteGenotypes>(samples_, options_.tallies_only, options_.threads);
 
         Record record(bcf_init());
         if (text_)
@@ -231,7 +231,12 @@ public:
         if (sites_->site_count() == 0)
             fail_input(path_, "holds no site after its header");
         data_.column_count = static_cast<int>(4 * sites_->site_count());
-        data_.genotypes = sites_->take_matrix();
+        // A run that only counts takes the tallies made as the sites were
+        // read; the matrix is never made.
+        if (options_.tallies_only)
+            data_.tallies = sites_->take_tallies();
+        else
+            data_.genotypes = sites_->take_matrix();
         data_.labels = labels_.finish();
         data_.other_ploidy_missing = other_ploidy_missing_;
         return std::move(data_);
