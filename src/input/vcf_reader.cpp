@@ -76,6 +76,10 @@ bool last_byte_is_carriage_return(const std::string& path)
 }
 
 constexpr int fixed_columns = 9;  // CHROM POS ID REF ALT QUAL FILTER INFO FORMAT
+// Threads that inflate a BGZF-compressed file ahead of the reading (htslib's
+// pool): a text file is parsed far slower than it is inflated, a BCF file
+// about as fast.
+constexpr int most_inflating_threads = 8;
 
 const char* const not_vcf = "is not a VCF or BCF file (a VCF file begins with ##fileformat=VCF)";
 
@@ -199,6 +203,8 @@ public:
         most_bytes_ = most_inflated_bytes(format);
         if (format->compression == bgzf && bgzf_check_EOF(file->fp.bgzf) == 0)
             fail_input(path_, "the compressed file lacks its end marker: it was cut short");
+        if (format->compression == bgzf && options_.threads > 1)
+            hts_set_threads(file.get(), std::min(options_.threads, most_inflating_threads));
         if (text_)
             check_text_header();
         else
@@ -382,7 +388,10 @@ private:
         const std::size_t expected_columns = fixed_columns + static_cast<std::size_t>(samples_);
         for (;;) {
             const int got = hts_getline(file, '\n', &line.text);
-            if (got < -1)
+            // A block that cannot be inflated ends the line before it as if
+            // the line ended there (htslib hands over what it has); the
+            // stream's error tells it from a short line.
+            if (got < -1 || (got >= 0 && file->is_bgzf && file->fp.bgzf->errcode != 0))
                 fail_input(path_, "cannot read past line " + std::to_string(line_number) +
                                       ": the compressed data are damaged");
             if (got < 0)

@@ -507,6 +507,9 @@ std::vector<BadFile> labels_rows()
 
 class ReaderCatalogue : public testing::TestWithParam<BadFile> {};
 
+// On one thread and on several (where compressed VCF is inflated on
+// threads of htslib's, and sites are tallied on the run's), the same
+// message.
 TEST_P(ReaderCatalogue, EndsWithItsMessageAndStatusAndLeavesNothingBehind)
 {
     const BadFile& row = GetParam();
@@ -515,17 +518,20 @@ TEST_P(ReaderCatalogue, EndsWithItsMessageAndStatusAndLeavesNothingBehind)
         write_file(dir / file.name, file.bytes);
     const std::set<std::string> before = file_names_in(dir.path());
 
-    BinaryOptions options;
-    options.args = {"-o", "out.report"};
-    options.args.insert(options.args.end(), row.arguments.begin(), row.arguments.end());
-    const BinaryResult result = run_fourfold_binary(dir.path(), "", options);
+    for (const char* threads : {"1", "3"}) {
+        SCOPED_TRACE(std::string("--threads ") + threads);
+        BinaryOptions options;
+        options.args = {"-o", "out.report", "--threads", threads};
+        options.args.insert(options.args.end(), row.arguments.begin(), row.arguments.end());
+        const BinaryResult result = run_fourfold_binary(dir.path(), "", options);
 
-    EXPECT_EQ(result.status, row.status);
-    EXPECT_EQ(result.err, row.message + "\n");
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(file_names_in(dir.path()), before) << "a report or a temporary file was left behind";
-    for (const InputFile& file : row.files)
-        EXPECT_TRUE(read_file(dir / file.name) == file.bytes) << file.name << " changed";
+        EXPECT_EQ(result.status, row.status);
+        EXPECT_EQ(result.err, row.message + "\n");
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(file_names_in(dir.path()), before) << "a report or a temporary file was left behind";
+        for (const InputFile& file : row.files)
+            EXPECT_TRUE(read_file(dir / file.name) == file.bytes) << file.name << " changed";
+    }
 }
 
 std::string row_name(const testing::TestParamInfo<BadFile>& info) { return info.param.name; }

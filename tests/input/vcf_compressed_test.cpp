@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "input/read_genotypes.hpp"
 #include "support/genotype_data.hpp"
@@ -29,9 +30,11 @@ struct Seen {
     std::string letters, labels, report;
 };
 
-Seen seen(const std::string& path)
+Seen seen(const std::string& path, int threads = 1)
 {
-    GenotypeData data = read_genotypes(path, ReaderOptions{});
+    ReaderOptions options;
+    options.threads = threads;
+    GenotypeData data = read_genotypes(path, options);
     Seen s{letter_file_text(data), labels_table_text(data), ""};
     s.report = report_text(std::move(data));
     return s;
@@ -54,11 +57,15 @@ TEST_P(CompressedVcf, ReadsLikeThePlainFile)
     ASSERT_TRUE(run_in(dir, command)) << command;
 
     const Seen plain = seen((dir / "small.vcf").string());
-    const Seen other = seen((dir / made).string());
-    EXPECT_EQ(other.letters, plain.letters);
-    EXPECT_EQ(other.labels, plain.labels);
-    EXPECT_EQ(first_difference(plain.report, other.report), "");
     EXPECT_EQ(plain.letters, read_file(fixture("small.vcf.letters")));
+    // (On several threads a compressed file is inflated on htslib's.)
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        const Seen other = seen((dir / made).string(), threads);
+        EXPECT_EQ(other.letters, plain.letters);
+        EXPECT_EQ(other.labels, plain.labels);
+        EXPECT_EQ(first_difference(plain.report, other.report), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, CompressedVcf, ::testing::Values("bgzip", "gzip", "bcf"),
@@ -89,6 +96,39 @@ TEST(CompressedVcf, CutShortOrDamagedIsRefused)
     EXPECT_EQ(read_refusal((dir / "damaged.vcf.gz").string(), ReaderOptions{}),
               "1 fourfold: " + (dir / "damaged.vcf.gz").string() +
                   ": cannot read the header: the compressed data are damaged");
+}
+
+// A file of several compressed blocks, one of them after the first damaged:
+// refused at the same line whether it is inflated as it is read or ahead
+// of the reading on threads of htslib's, tallied or not.
+TEST(CompressedVcf, ALaterDamagedBlockIsRefusedAtItsLineOnAnyThreads)
+{
+    if (!have("bgzip"))
+        GTEST_SKIP() << "bgzip is not installed (Debian package tabix)";
+    ScratchDir dir;
+    std::string text = "##fileformat=VCFv4.2\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tS1\tS2\n";
+    for (int site = 1; site <= 40000; ++site)
+        text += "chr1\t" + std::to_string(site) + "\t.\tA\tG\t.\t.\t.\tGT\t0/0/" + std::to_string(site % 2) +
+                "/1\t0/1/1/1\n";
+    write_file(dir / "many.vcf", text);
+    ASSERT_TRUE(run_in(dir, "bgzip -c many.vcf > many.vcf.gz"));
+    std::string damaged = read_file(dir / "many.vcf.gz");
+    ASSERT_GT(damaged.size(), std::size_t{20000});  // some twenty blocks
+    damaged.replace(damaged.size() / 2, 200, 200, '\xFF');
+    const std::string path = (dir / "damaged.vcf.gz").string();
+    write_file(path, damaged);
+
+    ReaderOptions options;
+    const std::string refusal = read_refusal(path, options);
+    EXPECT_EQ(refusal.find("1 fourfold: " + path + ": cannot read past line "), 0u) << refusal;
+    EXPECT_NE(refusal.find(": the compressed data are damaged"), std::string::npos) << refusal;
+    for (const bool tallied : {false, true})
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(std::to_string(threads) + (tallied ? " tallied" : ""));
+            options.threads = threads;
+            options.tallies_only = tallied;
+            EXPECT_EQ(read_refusal(path, options), refusal);
+        }
 }
 
 }  // namespace
