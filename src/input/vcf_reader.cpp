@@ -14,11 +14,15 @@
 #include <htslib/kstring.h>
 #include <htslib/vcf.h>
 #include <memory>
+#include <new>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "core/failure.hpp"
+#include "core/parallel.hpp"
 #include "core/symbols.hpp"
 #include "input/input_failure.hpp"
 #include "input/input_file.hpp"
@@ -80,6 +84,10 @@ constexpr int fixed_columns = 9;  // CHROM POS ID REF ALT QUAL FILTER INFO FORMA
 // pool): a text file is parsed far slower than it is inflated, a BCF file
 // about as fast.
 constexpr int most_inflating_threads = 8;
+// Text records parsed at once (one copy of the header each), and the lines
+// a batch holds for each.
+constexpr int most_parsing_threads = 16;
+constexpr std::size_t lines_per_thread_in_a_batch = 64;
 
 const char* const not_vcf = "is not a VCF or BCF file (a VCF file begins with ##fileformat=VCF)";
 
@@ -227,10 +235,11 @@ public:
             data_.individual_names.emplace_back(header->samples[s]);
         data_.names.assign(1, std::string());
         sites_ = std::make_unique<SiteGenotypes>(samples_, options_.tallies_only, options_.threads);
+        headers_.assign(1, header.get());
 
         Record record(bcf_init());
         if (text_)
-            read_text_records(file.get(), header.get(), record.get());
+            read_text_records(file.get(), header.get());
         else
             read_binary_records(file.get(), header.get(), record.get());
 
@@ -381,50 +390,117 @@ private:
         fail_input(path_, problem);
     }
 
-    void read_text_records(htsFile* file, bcf_hdr_t* header, bcf1_t* record)
+    // Text records are read in batches: the lines one after another, then
+    // checked and parsed by htslib on up to `threads` threads at once (each
+    // with its own copy of the header, which htslib extends with any contig
+    // or field a record names undeclared), then taken in file order. A
+    // problem is kept with its line and told when the lines before it have
+    // been taken, so it is the one a line-by-line reading meets first.
+    void read_text_records(htsFile* file, bcf_hdr_t* header)
     {
-        Line line;
-        std::int64_t line_number = header_lines_;
-        const std::size_t expected_columns = fixed_columns + static_cast<std::size_t>(samples_);
-        for (;;) {
-            const int got = hts_getline(file, '\n', &line.text);
-            // A block that cannot be inflated ends the line before it as if
-            // the line ended there (htslib hands over what it has); the
-            // stream's error tells it from a short line.
-            if (got < -1 || (got >= 0 && file->is_bgzf && file->fp.bgzf->errcode != 0))
-                fail_input(path_, "cannot read past line " + std::to_string(line_number) +
-                                      ": the compressed data are damaged");
-            if (got < 0)
-                return;
-            drop_final_carriage_return(file, line, ends_in_carriage_return_);
-            ++line_number;
-            const std::string_view text = line.view();
-            if (text.empty())
-                continue;
-            // What htslib passes over or misreads is refused here, with the
-            // line: a carriage return inside the line (lines ended by a lone
-            // CR, as in the header), a record of another number of columns,
-            // a position that is not a number, an empty REF.
-            if (text.find('\r') != std::string_view::npos)
-                fail_input_line(path_, line_number,
-                                "holds a carriage return inside a line; VCF lines end in LF or CR LF");
-            const std::size_t columns = count_columns(text);
-            if (columns != expected_columns)
-                fail_input_line(path_, line_number,
-                                plural(static_cast<std::int64_t>(columns), "column", "columns") +
-                                    ", but the #CHROM line has " + std::to_string(expected_columns) +
-                                    " (9 and " + plural(samples_, "sample", "samples") + ")");
-            const std::vector<std::string_view> fields = split_tabs(text, 4);
-            if (!all_digits(fields[1]))
-                fail_input_line(path_, line_number, "POS " + quoted(fields[1]) + " is not a position");
-            if (fields[3].empty())
-                fail_input_line(path_, line_number, "REF is empty");
-            const std::string place = site_place(fields[0], fields[1]);
-            record->errcode = 0;
-            if (vcf_parse(&line.text, header, record) < 0)
-                fail_input_line(path_, line_number, "htslib cannot read the record of " + place);
-            take_site(header, record);
+        const int lanes = std::clamp(options_.threads, 1, most_parsing_threads);
+        std::vector<Header> copies;
+        headers_.assign(1, header);
+        for (int k = 1; k < lanes; ++k) {
+            copies.emplace_back(bcf_hdr_dup(header));
+            if (!copies.back())
+                fail_allocation("a copy of the VCF header");
+            headers_.push_back(copies.back().get());
         }
+        const std::size_t batch_size = lines_per_thread_in_a_batch * static_cast<std::size_t>(lanes);
+        const auto batch = std::make_unique<TextRecord[]>(batch_size);
+        std::int64_t line_number = header_lines_;
+        for (bool more = true; more;) {
+            // The lines of a batch, blank ones passed over.
+            std::size_t held = 0;
+            std::string read_failure;
+            while (held < batch_size) {
+                TextRecord& slot = batch[held];
+                const int got = hts_getline(file, '\n', &slot.line.text);
+                // A block that cannot be inflated ends the line before it as
+                // if the line ended there (htslib hands over what it has);
+                // the stream's error tells it from a short line.
+                if (got < -1 || (got >= 0 && file->is_bgzf && file->fp.bgzf->errcode != 0)) {
+                    read_failure = "cannot read past line " + std::to_string(line_number) +
+                                   ": the compressed data are damaged";
+                    more = false;
+                    break;
+                }
+                if (got < 0) {
+                    more = false;
+                    break;
+                }
+                drop_final_carriage_return(file, slot.line, ends_in_carriage_return_);
+                ++line_number;
+                if (slot.line.text.l == 0)
+                    continue;
+                slot.line_number = line_number;
+                ++held;
+            }
+            const auto chunk = static_cast<std::int64_t>((held + static_cast<std::size_t>(lanes) - 1) /
+                                                         static_cast<std::size_t>(lanes));
+            for_each_chunk(lanes, static_cast<std::int64_t>(held), std::max<std::int64_t>(chunk, 1),
+                           [&](std::int64_t first, std::int64_t end) {
+                               const auto lane = static_cast<int>(first / std::max<std::int64_t>(chunk, 1));
+                               for (std::int64_t k = first; k < end; ++k)
+                                   parse_text_record(batch[static_cast<std::size_t>(k)], lane);
+                           });
+            for (std::size_t k = 0; k < held; ++k) {
+                TextRecord& slot = batch[k];
+                if (!slot.problem.empty())
+                    fail_input_line(path_, slot.line_number, slot.problem);
+                take_site(headers_[static_cast<std::size_t>(slot.lane)], slot.record.get(), slot.lane);
+            }
+            if (!read_failure.empty())
+                fail_input(path_, read_failure);
+        }
+    }
+
+    // A line of text records, as a batch holds it.
+    struct TextRecord {
+        Line line;
+        std::int64_t line_number = 0;
+        Record record{bcf_init()};
+        int lane = 0;          // the header it was parsed with
+        std::string problem;   // what refuses it, if anything
+    };
+
+    // What htslib passes over or misreads is refused here, with the line: a
+    // carriage return inside the line (lines ended by a lone CR, as in the
+    // header), a record of another number of columns, a position that is
+    // not a number, an empty REF. The rest is htslib's parse.
+    void parse_text_record(TextRecord& slot, int lane)
+    {
+        slot.lane = lane;
+        slot.problem.clear();
+        if (!slot.record)
+            throw std::bad_alloc();
+        const std::string_view text = slot.line.view();
+        const std::size_t expected_columns = fixed_columns + static_cast<std::size_t>(samples_);
+        if (text.find('\r') != std::string_view::npos) {
+            slot.problem = "holds a carriage return inside a line; VCF lines end in LF or CR LF";
+            return;
+        }
+        const std::size_t columns = count_columns(text);
+        if (columns != expected_columns) {
+            slot.problem = plural(static_cast<std::int64_t>(columns), "column", "columns") +
+                           ", but the #CHROM line has " + std::to_string(expected_columns) + " (9 and " +
+                           plural(samples_, "sample", "samples") + ")";
+            return;
+        }
+        const std::vector<std::string_view> fields = split_tabs(text, 4);
+        if (!all_digits(fields[1])) {
+            slot.problem = "POS " + quoted(fields[1]) + " is not a position";
+            return;
+        }
+        if (fields[3].empty()) {
+            slot.problem = "REF is empty";
+            return;
+        }
+        const std::string place = site_place(fields[0], fields[1]);
+        slot.record->errcode = 0;
+        if (vcf_parse(&slot.line.text, headers_[static_cast<std::size_t>(lane)], slot.record.get()) < 0)
+            slot.problem = "htslib cannot read the record of " + place;
     }
 
     void read_binary_records(htsFile* file, bcf_hdr_t* header, bcf1_t* record)
@@ -466,7 +542,8 @@ private:
         fail_input_at(path_, place_of(header, record), problem);
     }
 
-    void take_site(bcf_hdr_t* header, bcf1_t* record)
+    // A site parsed with header `lane` (headers_).
+    void take_site(bcf_hdr_t* header, bcf1_t* record, int lane = 0)
     {
         if (bcf_unpack(record, BCF_UN_STR) < 0)
             fail_site(header, record, "htslib cannot read the alleles of this site");
@@ -478,7 +555,7 @@ private:
         if (sites_->site_count() >= INT_MAX / 4)
             fail_input(path_, "holds more sites than this program can count");
 
-        name_site(header, record);
+        name_site(header, record, lane);
         labels_.start_locus();
         for (int a = 0; a < alleles; ++a) {
             // The alleles label the letters in tables of tab-separated text;
@@ -496,7 +573,7 @@ private:
         take_genotypes(header, record, alleles);
     }
 
-    void name_site(const bcf_hdr_t* header, const bcf1_t* record)
+    void name_site(const bcf_hdr_t* header, const bcf1_t* record, int lane)
     {
         const char* id = record->d.id;
         std::string name = id != nullptr && std::strcmp(id, ".") != 0
@@ -507,13 +584,15 @@ private:
             fail_site(header, record, "the locus name " + quoted(name) + " " + problem);
         data_.names.push_back(std::move(name));
         site_rid_.push_back(record->rid);
+        site_lane_.push_back(static_cast<std::uint8_t>(lane));
         site_pos_.push_back(record->pos);
         const int locus = static_cast<int>(data_.names.size()) - 1;
         if (const int earlier = names_index_.add(locus); earlier != 0)
             fail_site(header, record,
                       "the locus name " + quoted(data_.names[static_cast<std::size_t>(locus)]) +
                           " is also the name of the site at " +
-                          site_place(bcf_hdr_id2name(header, site_rid_[static_cast<std::size_t>(earlier) - 1]),
+                          site_place(bcf_hdr_id2name(headers_[site_lane_[static_cast<std::size_t>(earlier) - 1]],
+                                                     site_rid_[static_cast<std::size_t>(earlier) - 1]),
                                      std::to_string(site_pos_[static_cast<std::size_t>(earlier) - 1] + 1)) +
                           " (records split from one site are joined with bcftools norm -m+)");
     }
@@ -669,8 +748,14 @@ private:
     std::unique_ptr<SiteGenotypes> sites_;
     AlleleLabelsBuilder labels_;
     NameIndex names_index_{data_.names};
+    // Each site's contig, as the number its header (headers_) gives it, and
+    // position.
     std::vector<std::int32_t> site_rid_;
+    std::vector<std::uint8_t> site_lane_;
     std::vector<std::int64_t> site_pos_;
+    // The header, and the copies text records are parsed with on other
+    // threads.
+    std::vector<bcf_hdr_t*> headers_;
     std::int64_t other_ploidy_missing_ = 0;
 };
 

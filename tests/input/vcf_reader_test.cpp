@@ -95,4 +95,76 @@ TEST(VcfReader, PartlyScoredGenotypesStayTypedOrAreMissingOnRequest)
               "1_5\nS1 ....\nS2 ....\nS3 AABB\nS4 ....\nS5 ....\nS6 AAAA\n");
 }
 
+
+// Text records are parsed in batches on several threads. A file of many
+// batches, its contigs undeclared (each thread's header learns them on its
+// own), reads the same on any number of threads, and a file with two
+// problems far down is refused for the first of them, whichever kind each
+// is: a line the reader refuses before htslib parses it, a genotype
+// refused as the site is taken, or a site named as one some batches before.
+std::string many_sites(int count, int odd_line = 0, const std::string& odd_record = "", int odd_line2 = 0,
+                       const std::string& odd_record2 = "")
+{
+    std::string text = head;
+    for (int k = 1; k <= count; ++k) {
+        const int line = k + 2;
+        if (line == odd_line) {
+            text += odd_record;
+            continue;
+        }
+        if (line == odd_line2) {
+            text += odd_record2;
+            continue;
+        }
+        const std::string chrom = k % 7 == 0 ? "chrX" : "chr" + std::to_string(1 + k % 3);
+        const std::string alt = k % 5 == 0 ? "G,T" : "G";
+        text += chrom + "\t" + std::to_string(k) + "\t.\tA\t" + alt + "\t.\t.\t.\tGT\t0/0/1/1\t0/1/1/1\t" +
+                (k % 5 == 0 ? "0/1/2/2" : "./././.") + "\t1/1/1/1\t0/0/0/1\t0/0/" + std::to_string(k % 2) + "/1\n";
+    }
+    return text;
+}
+
+TEST(VcfReader, ManyBatchesReadAlikeOnAnyThreadsAndTheFirstProblemIsTold)
+{
+    const std::string whole = many_sites(3000);
+    const std::string one = letter_file_text(read_vcf_text(whole));
+    for (const int threads : {2, 3, 8}) {
+        SCOPED_TRACE(threads);
+        ReaderOptions options;
+        options.threads = threads;
+        EXPECT_EQ(letter_file_text(read_vcf_text(whole, options)), one);
+    }
+
+    const std::string six = "\tGT\t0/0/1/1\t0/1/1/1\t0/0/1/1\t0/1/1/1\t0/0/1/1\t";
+    const std::string short_record = "chr1\t9000\t.\tA\tG\t.\t.\t.\tGT\t0/0/1/1\n";
+    const std::string diploid = "chr1\t9001\t.\tA\tG\t.\t.\t.\tGT\t0/1\t0/1/1/1\t0/1/1/1\t0/1/1/1\t0/1/1/1\t0/1/1/1\n";
+    const std::string named_again = "chrX\t9002\tdup\tA\tG\t.\t.\t." + six + "0/1/1/1\n";
+    const std::string named_first = "chr2\t9003\tdup\tA\tG\t.\t.\t." + six + "0/1/1/1\n";
+    struct Case {
+        std::string text;
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        {many_sites(3000, 2500, short_record, 2600, diploid),
+         ":2500: 10 columns, but the #CHROM line has 15 (9 and 6 samples)"},
+        {many_sites(3000, 2500, diploid, 2600, short_record),
+         ":chr1:9001: sample 'S1' has a GT of 2 copies; a tetraploid genotype has 4 (or give --other-ploidy "
+         "missing)"},
+        {many_sites(3000, 40, named_first, 2900, named_again),
+         ":chrX:9002: the locus name 'dup' is also the name of the site at chr2:9003 (records split from one site "
+         "are joined with bcftools norm -m+)"},
+    };
+    for (const Case& c : cases) {
+        for (const int threads : {1, 3, 8}) {
+            SCOPED_TRACE(c.refusal + ", threads " + std::to_string(threads));
+            ScratchDir dir;
+            const std::string path = (dir / "in.vcf").string();
+            write_file(path, c.text);
+            ReaderOptions options;
+            options.threads = threads;
+            EXPECT_EQ(read_refusal(path, options), "1 fourfold: " + path + c.refusal);
+        }
+    }
+}
+
 }  // namespace
