@@ -80,10 +80,6 @@ bool last_byte_is_carriage_return(const std::string& path)
 }
 
 constexpr int fixed_columns = 9;  // CHROM POS ID REF ALT QUAL FILTER INFO FORMAT
-// Threads that inflate a BGZF-compressed file ahead of the reading (htslib's
-// pool): a text file is parsed far slower than it is inflated, a BCF file
-// about as fast.
-constexpr int most_inflating_threads = 8;
 // Text records parsed at once (one copy of the header each), and the lines
 // a batch holds for each.
 constexpr int most_parsing_threads = 16;
@@ -211,8 +207,6 @@ public:
         most_bytes_ = most_inflated_bytes(format);
         if (format->compression == bgzf && bgzf_check_EOF(file->fp.bgzf) == 0)
             fail_input(path_, "the compressed file lacks its end marker: it was cut short");
-        if (format->compression == bgzf && options_.threads > 1)
-            hts_set_threads(file.get(), std::min(options_.threads, most_inflating_threads));
         if (text_)
             check_text_header();
         else

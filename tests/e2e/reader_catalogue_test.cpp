@@ -507,9 +507,8 @@ std::vector<BadFile> labels_rows()
 
 class ReaderCatalogue : public testing::TestWithParam<BadFile> {};
 
-// On one thread and on several (where compressed VCF is inflated on
-// threads of htslib's, and sites are tallied on the run's), the same
-// message.
+// On one thread and on several (where text VCF records are parsed and
+// sites tallied on every thread), the same message.
 TEST_P(ReaderCatalogue, EndsWithItsMessageAndStatusAndLeavesNothingBehind)
 {
     const BadFile& row = GetParam();

@@ -58,7 +58,6 @@ TEST_P(CompressedVcf, ReadsLikeThePlainFile)
 
     const Seen plain = seen((dir / "small.vcf").string());
     EXPECT_EQ(plain.letters, read_file(fixture("small.vcf.letters")));
-    // (On several threads a compressed file is inflated on htslib's.)
     for (const int threads : {1, 3}) {
         SCOPED_TRACE(threads);
         const Seen other = seen((dir / made).string(), threads);
@@ -99,8 +98,8 @@ TEST(CompressedVcf, CutShortOrDamagedIsRefused)
 }
 
 // A file of several compressed blocks, one of them after the first damaged:
-// refused at the same line whether it is inflated as it is read or ahead
-// of the reading on threads of htslib's, tallied or not.
+// refused at the line before that block, not as a line cut short there, on
+// any number of threads (its records parsed in batches), tallied or not.
 TEST(CompressedVcf, ALaterDamagedBlockIsRefusedAtItsLineOnAnyThreads)
 {
     if (!have("bgzip"))
