@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <htslib/bgzf.h>
 #include <htslib/hfile.h>
@@ -14,10 +16,13 @@
 #include <htslib/kstring.h>
 #include <htslib/vcf.h>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -389,7 +394,9 @@ private:
     // with its own copy of the header, which htslib extends with any contig
     // or field a record names undeclared), then taken in file order. A
     // problem is kept with its line and told when the lines before it have
-    // been taken, so it is the one a line-by-line reading meets first.
+    // been taken, so it is the one a line-by-line reading meets first. With
+    // several threads a thread of its own reads the next batch's lines (and
+    // inflates a compressed file) meanwhile.
     void read_text_records(htsFile* file, bcf_hdr_t* header)
     {
         const int lanes = std::clamp(options_.threads, 1, most_parsing_threads);
@@ -402,51 +409,15 @@ private:
             headers_.push_back(copies.back().get());
         }
         const std::size_t batch_size = lines_per_thread_in_a_batch * static_cast<std::size_t>(lanes);
-        const auto batch = std::make_unique<TextRecord[]>(batch_size);
+        TextBatch batches[2] = {TextBatch(batch_size), TextBatch(batch_size)};
         std::int64_t line_number = header_lines_;
-        for (bool more = true; more;) {
-            // The lines of a batch, blank ones passed over.
-            std::size_t held = 0;
-            std::string read_failure;
-            while (held < batch_size) {
-                TextRecord& slot = batch[held];
-                const int got = hts_getline(file, '\n', &slot.line.text);
-                // A block that cannot be inflated ends the line before it as
-                // if the line ended there (htslib hands over what it has);
-                // the stream's error tells it from a short line.
-                if (got < -1 || (got >= 0 && file->is_bgzf && file->fp.bgzf->errcode != 0)) {
-                    read_failure = "cannot read past line " + std::to_string(line_number) +
-                                   ": the compressed data are damaged";
-                    more = false;
-                    break;
-                }
-                if (got < 0) {
-                    more = false;
-                    break;
-                }
-                drop_final_carriage_return(file, slot.line, ends_in_carriage_return_);
-                ++line_number;
-                if (slot.line.text.l == 0)
-                    continue;
-                slot.line_number = line_number;
-                ++held;
-            }
-            const auto chunk = static_cast<std::int64_t>((held + static_cast<std::size_t>(lanes) - 1) /
-                                                         static_cast<std::size_t>(lanes));
-            for_each_chunk(lanes, static_cast<std::int64_t>(held), std::max<std::int64_t>(chunk, 1),
-                           [&](std::int64_t first, std::int64_t end) {
-                               const auto lane = static_cast<int>(first / std::max<std::int64_t>(chunk, 1));
-                               for (std::int64_t k = first; k < end; ++k)
-                                   parse_text_record(batch[static_cast<std::size_t>(k)], lane);
-                           });
-            for (std::size_t k = 0; k < held; ++k) {
-                TextRecord& slot = batch[k];
-                if (!slot.problem.empty())
-                    fail_input_line(path_, slot.line_number, slot.problem);
-                take_site(headers_[static_cast<std::size_t>(slot.lane)], slot.record.get(), slot.lane);
-            }
-            if (!read_failure.empty())
-                fail_input(path_, read_failure);
+        if (lanes > 1 && read_batches_ahead(file, batches, line_number, lanes))
+            return;
+        for (;;) {
+            fill_text_batch(file, batches[0], line_number);
+            take_text_batch(batches[0], lanes);
+            if (batches[0].last)
+                return;
         }
     }
 
@@ -458,6 +429,146 @@ private:
         int lane = 0;          // the header it was parsed with
         std::string problem;   // what refuses it, if anything
     };
+
+    // The lines of a batch of text records, and what ended the reading.
+    struct TextBatch {
+        explicit TextBatch(std::size_t size) : slots(std::make_unique<TextRecord[]>(size)), size(size) {}
+        std::unique_ptr<TextRecord[]> slots;
+        std::size_t size;
+        std::size_t held = 0;
+        bool last = false;             // the data end in it
+        std::string read_failure;      // told after its lines
+        std::exception_ptr failure;    // of the reading thread
+    };
+
+    // The next lines into the batch, blank ones passed over.
+    void fill_text_batch(htsFile* file, TextBatch& batch, std::int64_t& line_number)
+    {
+        batch.held = 0;
+        batch.read_failure.clear();
+        while (batch.held < batch.size) {
+            TextRecord& slot = batch.slots[batch.held];
+            const int got = hts_getline(file, '\n', &slot.line.text);
+            // A block that cannot be inflated ends the line before it as if
+            // the line ended there (htslib hands over what it has); the
+            // stream's error tells it from a short line.
+            if (got < -1 || (got >= 0 && file->is_bgzf && file->fp.bgzf->errcode != 0)) {
+                batch.read_failure = "cannot read past line " + std::to_string(line_number) +
+                                     ": the compressed data are damaged";
+                batch.last = true;
+                return;
+            }
+            if (got < 0) {
+                batch.last = true;
+                return;
+            }
+            drop_final_carriage_return(file, slot.line, ends_in_carriage_return_);
+            ++line_number;
+            if (slot.line.text.l == 0)
+                continue;
+            slot.line_number = line_number;
+            ++batch.held;
+        }
+    }
+
+    // A batch's records parsed on the lanes, then taken in order.
+    void take_text_batch(TextBatch& batch, int lanes)
+    {
+        const auto chunk = std::max<std::int64_t>(
+            1, static_cast<std::int64_t>((batch.held + static_cast<std::size_t>(lanes) - 1) /
+                                         static_cast<std::size_t>(lanes)));
+        for_each_chunk(lanes, static_cast<std::int64_t>(batch.held), chunk, [&](std::int64_t first, std::int64_t end) {
+            const auto lane = static_cast<int>(first / chunk);
+            for (std::int64_t k = first; k < end; ++k)
+                parse_text_record(batch.slots[static_cast<std::size_t>(k)], lane);
+        });
+        for (std::size_t k = 0; k < batch.held; ++k) {
+            TextRecord& slot = batch.slots[k];
+            if (!slot.problem.empty())
+                fail_input_line(path_, slot.line_number, slot.problem);
+            take_site(headers_[static_cast<std::size_t>(slot.lane)], slot.record.get(), slot.lane);
+        }
+        if (!batch.read_failure.empty())
+            fail_input(path_, batch.read_failure);
+    }
+
+    // The batches filled on a thread of their own, one ahead of the one
+    // being taken. Returns false, having read nothing, where the thread
+    // cannot be started.
+    bool read_batches_ahead(htsFile* file, TextBatch (&batches)[2], std::int64_t& line_number, int lanes)
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        std::size_t filled = 0;  // batch k is batches[k % 2]
+        std::size_t taken = 0;
+        bool stop = false;
+        const auto read = [&] {
+            for (std::size_t k = 0;; ++k) {
+                {
+                    std::unique_lock<std::mutex> hold(lock);
+                    changed.wait(hold, [&] { return stop || k - taken < 2; });
+                    if (stop)
+                        return;
+                }
+                TextBatch& batch = batches[k % 2];
+                try {
+                    fill_text_batch(file, batch, line_number);
+                } catch (...) {
+                    batch.failure = std::current_exception();
+                    batch.last = true;
+                }
+                {
+                    const std::lock_guard<std::mutex> hold(lock);
+                    filled = k + 1;
+                }
+                changed.notify_all();
+                if (batch.last)
+                    return;
+            }
+        };
+        // The reading stops and is waited for however the taking ends.
+        struct StopReading {
+            std::mutex& lock;
+            std::condition_variable& changed;
+            bool& stop;
+            std::thread& thread;
+            ~StopReading()
+            {
+                {
+                    const std::lock_guard<std::mutex> hold(lock);
+                    stop = true;
+                }
+                changed.notify_all();
+                if (thread.joinable())
+                    thread.join();
+            }
+        };
+        std::thread reading;
+        try {
+            reading = std::thread(read);
+        } catch (const std::system_error&) {
+            return false;
+        }
+        const StopReading stop_reading{lock, changed, stop, reading};
+        for (std::size_t k = 0;; ++k) {
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                changed.wait(hold, [&] { return filled > k; });
+            }
+            TextBatch& batch = batches[k % 2];
+            if (batch.failure)
+                std::rethrow_exception(batch.failure);
+            take_text_batch(batch, lanes);
+            const bool last = batch.last;
+            {
+                const std::lock_guard<std::mutex> hold(lock);
+                taken = k + 1;
+            }
+            changed.notify_all();
+            if (last)
+                return true;
+        }
+    }
 
     // What htslib passes over or misreads is refused here, with the line: a
     // carriage return inside the line (lines ended by a lone CR, as in the
