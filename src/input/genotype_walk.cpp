@@ -22,6 +22,7 @@
 #include "core/failure.hpp"
 #include "core/helper_crew.hpp"
 #include "core/parallel.hpp"
+#include "core/reading_ahead.hpp"
 #include "input/byte_kinds.hpp"
 #include "input/input_failure.hpp"
 #include "input/plain_lines.hpp"
@@ -386,29 +387,9 @@ public:
             }
         };
         // The reading stops and is waited for however the walk ends.
-        struct StopReading {
-            std::mutex& lock;
-            std::condition_variable& changed;
-            bool& stop;
-            std::thread& thread;
-            ~StopReading()
-            {
-                {
-                    const std::lock_guard<std::mutex> hold(lock);
-                    stop = true;
-                }
-                changed.notify_all();
-                if (thread.joinable())
-                    thread.join();
-            }
-        };
-        std::thread reading;
-        try {
-            reading = std::thread(read_blocks);
-        } catch (const std::system_error&) {
+        ReadingAhead reading(lock, changed, stop);
+        if (!reading.start(read_blocks))
             return false;
-        }
-        const StopReading stop_reading{lock, changed, stop, reading};
 
         std::vector<BlockLine> lines;
         for (std::size_t k = 0;; ++k) {

@@ -28,6 +28,7 @@
 
 #include "core/failure.hpp"
 #include "core/parallel.hpp"
+#include "core/reading_ahead.hpp"
 #include "core/symbols.hpp"
 #include "input/input_failure.hpp"
 #include "input/input_file.hpp"
@@ -527,29 +528,9 @@ private:
             }
         };
         // The reading stops and is waited for however the taking ends.
-        struct StopReading {
-            std::mutex& lock;
-            std::condition_variable& changed;
-            bool& stop;
-            std::thread& thread;
-            ~StopReading()
-            {
-                {
-                    const std::lock_guard<std::mutex> hold(lock);
-                    stop = true;
-                }
-                changed.notify_all();
-                if (thread.joinable())
-                    thread.join();
-            }
-        };
-        std::thread reading;
-        try {
-            reading = std::thread(read);
-        } catch (const std::system_error&) {
+        ReadingAhead reading(lock, changed, stop);
+        if (!reading.start(read))
             return false;
-        }
-        const StopReading stop_reading{lock, changed, stop, reading};
         for (std::size_t k = 0;; ++k) {
             {
                 std::unique_lock<std::mutex> hold(lock);
