@@ -237,11 +237,10 @@ public:
         sites_ = std::make_unique<SiteGenotypes>(samples_, options_.tallies_only, options_.threads);
         headers_.assign(1, header.get());
 
-        Record record(bcf_init());
         if (text_)
             read_text_records(file.get(), header.get());
         else
-            read_binary_records(file.get(), header.get(), record.get());
+            read_binary_records(file.get(), header.get());
 
         if (sites_->site_count() == 0)
             fail_input(path_, "holds no site after its header");
@@ -422,13 +421,24 @@ private:
         }
     }
 
+    // A site's record turned into its genotype codes (convert_site), or the
+    // problem that refuses it.
+    struct SiteCodes {
+        bool narrow = true;
+        std::vector<std::uint8_t> codes;  // narrow: one a sample; else four symbols a sample
+        std::string problem;
+        bool before_name = false;         // the problem comes before the site is named
+        std::int64_t other_ploidy = 0;    // genotypes of another ploidy made missing
+    };
+
     // A line of text records, as a batch holds it.
     struct TextRecord {
         Line line;
         std::int64_t line_number = 0;
         Record record{bcf_init()};
         int lane = 0;          // the header it was parsed with
-        std::string problem;   // what refuses it, if anything
+        std::string problem;   // what refuses the line before htslib reads it, if anything
+        SiteCodes site;
     };
 
     // The lines of a batch of text records, and what ended the reading.
@@ -487,7 +497,7 @@ private:
             TextRecord& slot = batch.slots[k];
             if (!slot.problem.empty())
                 fail_input_line(path_, slot.line_number, slot.problem);
-            take_site(headers_[static_cast<std::size_t>(slot.lane)], slot.record.get(), slot.lane);
+            commit_site(headers_[static_cast<std::size_t>(slot.lane)], slot.record.get(), slot.site, slot.lane);
         }
         if (!batch.read_failure.empty())
             fail_input(path_, batch.read_failure);
@@ -585,27 +595,66 @@ private:
         }
         const std::string place = site_place(fields[0], fields[1]);
         slot.record->errcode = 0;
-        if (vcf_parse(&slot.line.text, headers_[static_cast<std::size_t>(lane)], slot.record.get()) < 0)
+        if (vcf_parse(&slot.line.text, headers_[static_cast<std::size_t>(lane)], slot.record.get()) < 0) {
             slot.problem = "htslib cannot read the record of " + place;
+            return;
+        }
+        convert_site(headers_[static_cast<std::size_t>(lane)], slot.record.get(), slot.site);
     }
 
-    void read_binary_records(htsFile* file, bcf_hdr_t* header, bcf1_t* record)
+    // BCF records in batches: read one after another, turned into codes on
+    // up to `threads` threads at once, then taken in file order; a record
+    // that cannot be read is told after the sites before it are taken.
+    void read_binary_records(htsFile* file, bcf_hdr_t* header)
     {
-        std::string last_place;
-        for (;;) {
-            const int got = next_record_fits(file) ? bcf_read(file, header, record) : -2;
-            if (got == -1)
-                return;
-            if (got < -1)
-                fail_input(path_, "cannot read the record " +
-                                      (last_place.empty() ? std::string("of the first site")
-                                                          : "after the site at " + last_place) +
-                                      ": the file is damaged or cut short");
-            if (record->rid < 0 || record->rid >= header->n[BCF_DT_CTG])
-                fail_input(path_, "the record after " + (last_place.empty() ? "the header" : last_place) +
-                                      " names no contig of the header");
-            take_site(header, record);
-            last_place = place_of(header, record);
+        const int threads = std::clamp(options_.threads, 1, most_parsing_threads);
+        const std::size_t batch_size = lines_per_thread_in_a_batch * static_cast<std::size_t>(threads);
+        struct BinaryRecord {
+            Record record{bcf_init()};
+            SiteCodes site;
+        };
+        const auto batch = std::make_unique<BinaryRecord[]>(batch_size);
+        std::string last_place;  // of the last record read
+        for (bool more = true; more;) {
+            std::size_t held = 0;
+            std::string read_failure;
+            while (held < batch_size) {
+                bcf1_t* record = batch[held].record.get();
+                if (record == nullptr)
+                    throw std::bad_alloc();
+                const int got = next_record_fits(file) ? bcf_read(file, header, record) : -2;
+                if (got == -1) {
+                    more = false;
+                    break;
+                }
+                if (got < -1) {
+                    read_failure = "cannot read the record " +
+                                   (last_place.empty() ? std::string("of the first site")
+                                                       : "after the site at " + last_place) +
+                                   ": the file is damaged or cut short";
+                    more = false;
+                    break;
+                }
+                if (record->rid < 0 || record->rid >= header->n[BCF_DT_CTG]) {
+                    read_failure = "the record after " + (last_place.empty() ? "the header" : last_place) +
+                                   " names no contig of the header";
+                    more = false;
+                    break;
+                }
+                last_place = place_of(header, record);
+                ++held;
+            }
+            for_each_chunk(threads, static_cast<std::int64_t>(held), lines_per_thread_in_a_batch,
+                           [&](std::int64_t first, std::int64_t end) {
+                               for (std::int64_t k = first; k < end; ++k) {
+                                   BinaryRecord& slot = batch[static_cast<std::size_t>(k)];
+                                   convert_site(header, slot.record.get(), slot.site);
+                               }
+                           });
+            for (std::size_t k = 0; k < held; ++k)
+                commit_site(header, batch[k].record.get(), batch[k].site);
+            if (!read_failure.empty())
+                fail_input(path_, read_failure);
         }
     }
 
@@ -628,16 +677,35 @@ private:
         fail_input_at(path_, place_of(header, record), problem);
     }
 
-    // A site parsed with header `lane` (headers_).
-    void take_site(bcf_hdr_t* header, bcf1_t* record, int lane = 0)
+    // On any thread: the record's own checks, kept in the order the taking
+    // (commit_site) meets them: those before its name, and those of its GT
+    // field after its alleles are labelled.
+    void convert_site(const bcf_hdr_t* header, bcf1_t* record, SiteCodes& site) const
     {
-        if (bcf_unpack(record, BCF_UN_STR) < 0)
-            fail_site(header, record, "htslib cannot read the alleles of this site");
+        site.problem.clear();
+        site.other_ploidy = 0;
+        site.before_name = true;
+        if (bcf_unpack(record, BCF_UN_STR) < 0) {
+            site.problem = "htslib cannot read the alleles of this site";
+            return;
+        }
         const int alleles = record->n_allele;
-        if (alleles > letter_count)
-            fail_site(header, record,
-                      std::to_string(alleles) + " alleles (REF and " + std::to_string(alleles - 1) +
-                          " ALT); a locus has at most 52 (A-Z, a-z)");
+        if (alleles > letter_count) {
+            site.problem = std::to_string(alleles) + " alleles (REF and " + std::to_string(alleles - 1) +
+                           " ALT); a locus has at most 52 (A-Z, a-z)";
+            return;
+        }
+        site.before_name = false;
+        convert_genotypes(header, record, alleles, site);
+    }
+
+    // A converted site taken, in file order: named, its alleles labelled,
+    // its codes stored. A site parsed with header `lane` (headers_).
+    void commit_site(bcf_hdr_t* header, bcf1_t* record, const SiteCodes& site, int lane = 0)
+    {
+        if (!site.problem.empty() && site.before_name)
+            fail_site(header, record, site.problem);
+        const int alleles = record->n_allele;
         if (sites_->site_count() >= INT_MAX / 4)
             fail_input(path_, "holds more sites than this program can count");
 
@@ -656,7 +724,13 @@ private:
             if (!labels_.add_label(record->d.allele[a]))
                 fail_site(header, record, "the alleles of all sites together pass 4 GiB; split the file");
         }
-        take_genotypes(header, record, alleles);
+        if (!site.problem.empty())
+            fail_site(header, record, site.problem);
+        if (site.narrow)
+            std::memcpy(sites_->add_narrow_site(), site.codes.data(), static_cast<std::size_t>(samples_));
+        else
+            std::memcpy(sites_->add_wide_site(), site.codes.data(), std::size_t{4} * static_cast<std::size_t>(samples_));
+        other_ploidy_missing_ += site.other_ploidy;
     }
 
     void name_site(const bcf_hdr_t* header, const bcf1_t* record, int lane)
@@ -683,28 +757,30 @@ private:
                           " (records split from one site are joined with bcftools norm -m+)");
     }
 
-    void take_genotypes(const bcf_hdr_t* header, bcf1_t* record, int alleles)
+    void convert_genotypes(const bcf_hdr_t* header, bcf1_t* record, int alleles, SiteCodes& site) const
     {
         const int gt_id = bcf_hdr_id2int(header, BCF_DT_ID, "GT");
-        if (gt_id < 0 || bcf_unpack(record, BCF_UN_FMT) < 0)
-            fail_site(header, record, "the site has no GT field; genotypes are read from GT");
-        const bcf_fmt_t* gt = bcf_get_fmt_id(record, gt_id);
-        if (gt == nullptr)
-            fail_site(header, record, "the site has no GT field; genotypes are read from GT");
-        if (gt->n <= 0 || gt->p == nullptr)
-            fail_site(header, record, "htslib cannot read the GT field of this site");
+        const bcf_fmt_t* gt = gt_id < 0 || bcf_unpack(record, BCF_UN_FMT) < 0 ? nullptr : bcf_get_fmt_id(record, gt_id);
+        if (gt == nullptr) {
+            site.problem = "the site has no GT field; genotypes are read from GT";
+            return;
+        }
+        if (gt->n <= 0 || gt->p == nullptr) {
+            site.problem = "htslib cannot read the GT field of this site";
+            return;
+        }
         switch (gt->type) {
         case BCF_BT_INT8:
-            take_typed<std::int8_t>(header, record, gt, alleles);
+            convert_typed<std::int8_t>(header, gt, alleles, site);
             return;
         case BCF_BT_INT16:
-            take_typed<std::int16_t>(header, record, gt, alleles);
+            convert_typed<std::int16_t>(header, gt, alleles, site);
             return;
         case BCF_BT_INT32:
-            take_typed<std::int32_t>(header, record, gt, alleles);
+            convert_typed<std::int32_t>(header, gt, alleles, site);
             return;
         default:
-            fail_site(header, record, "htslib cannot read the GT field of this site");
+            site.problem = "htslib cannot read the GT field of this site";
         }
     }
 
@@ -735,12 +811,14 @@ private:
     }
 
     template <typename T>
-    void take_typed(const bcf_hdr_t* header, const bcf1_t* record, const bcf_fmt_t* gt, int alleles)
+    void convert_typed(const bcf_hdr_t* header, const bcf_fmt_t* gt, int alleles, SiteCodes& site) const
     {
         const int room = gt->n;
         const bool narrow = alleles <= 3;
-        std::uint8_t* narrow_codes = narrow ? sites_->add_narrow_site() : nullptr;
-        char* wide = narrow ? nullptr : sites_->add_wide_site();
+        site.narrow = narrow;
+        site.codes.resize((narrow ? std::size_t{1} : std::size_t{4}) * static_cast<std::size_t>(samples_));
+        std::uint8_t* narrow_codes = narrow ? site.codes.data() : nullptr;
+        char* wide = narrow ? nullptr : reinterpret_cast<char*>(site.codes.data());
         std::int32_t values[64];
         std::vector<std::int32_t> long_values;
         std::int32_t* sample_values = values;
@@ -767,7 +845,9 @@ private:
             for (int c = 0; c < room; ++c)
                 sample_values[c] = widened<T>(at + c * static_cast<int>(sizeof(T)));
             char copies[4];
-            genotype_of(header, record, s, sample_values, room, alleles, copies);
+            site.problem = genotype_of(header, s, sample_values, room, alleles, copies, site.other_ploidy);
+            if (!site.problem.empty())
+                return;
             if (narrow)
                 narrow_codes[s] = SiteGenotypes::narrow_code(copies);
             else
@@ -777,8 +857,10 @@ private:
 
     // One sample's GT as the four copies of its genotype, in letter order
     // with the unscored ones last.
-    void genotype_of(const bcf_hdr_t* header, const bcf1_t* record, int sample, const std::int32_t* values,
-                     int room, int alleles, char copies[4])
+    // Returns the problem that refuses it, if any; a genotype of another
+    // ploidy made missing is counted in other_ploidy.
+    std::string genotype_of(const bcf_hdr_t* header, int sample, const std::int32_t* values, int room, int alleles,
+                            char copies[4], std::int64_t& other_ploidy) const
     {
         int letters[4];
         int scored = 0;
@@ -792,34 +874,32 @@ private:
                 continue;
             const int allele = bcf_gt_allele(value);
             if (allele < 0 || allele >= alleles)
-                fail_site(header, record,
-                          "sample " + quoted(header->samples[sample]) + " has allele " + std::to_string(allele) +
-                              " in its GT, but the site has " + plural(alleles, "allele", "alleles") + " (0 to " +
-                              std::to_string(alleles - 1) + ")");
+                return "sample " + quoted(header->samples[sample]) + " has allele " + std::to_string(allele) +
+                       " in its GT, but the site has " + plural(alleles, "allele", "alleles") + " (0 to " +
+                       std::to_string(alleles - 1) + ")";
             if (scored < 4)
                 letters[scored] = allele;
             ++scored;
         }
         std::memset(copies, unscored_copy, 4);
         if (scored == 0)
-            return;
+            return {};
         if (ploidy != 4) {
             if (!options_.other_ploidy_missing)
-                fail_site(header, record,
-                          "sample " + quoted(header->samples[sample]) + " has a GT of " +
-                              plural(ploidy, "copy", "copies") +
-                              "; a tetraploid genotype has 4 (or give --other-ploidy missing)");
-            ++other_ploidy_missing_;
-            return;
+                return "sample " + quoted(header->samples[sample]) + " has a GT of " + plural(ploidy, "copy", "copies") +
+                       "; a tetraploid genotype has 4 (or give --other-ploidy missing)";
+            ++other_ploidy;
+            return {};
         }
         if (scored < 4 && options_.partial_missing)
-            return;
+            return {};
         // Insertion sort of at most four letters.
         for (int k = 1; k < scored; ++k)
             for (int j = k; j > 0 && letters[j - 1] > letters[j]; --j)
                 std::swap(letters[j - 1], letters[j]);
         for (int k = 0; k < scored; ++k)
             copies[k] = static_cast<char>(letter_of_number(letters[k]));
+        return {};
     }
 
     const std::string& open_path_;

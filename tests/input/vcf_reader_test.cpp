@@ -8,6 +8,7 @@
 #include "input/read_genotypes.hpp"
 #include "support/genotype_data.hpp"
 #include "support/run_binary.hpp"
+#include "support/vcf_forms.hpp"
 
 namespace {
 
@@ -163,6 +164,69 @@ TEST(VcfReader, ManyBatchesReadAlikeOnAnyThreadsAndTheFirstProblemIsTold)
             ReaderOptions options;
             options.threads = threads;
             EXPECT_EQ(read_refusal(path, options), "1 fourfold: " + path + c.refusal);
+        }
+    }
+}
+
+// BCF records are read in batches and turned into codes on several threads:
+// the same on any number of threads, and refused for the first problem
+// however far down (a GT of another ploidy, an allele the site lacks, a name
+// given twice, the file cut inside a record).
+TEST(VcfReader, BcfBatchesReadAlikeOnAnyThreadsAndTheFirstProblemIsTold)
+{
+    const std::string declared = "##fileformat=VCFv4.2\n##contig=<ID=chr1>\n##contig=<ID=chr2>\n##contig=<ID=chr3>\n"
+                                 "##contig=<ID=chrX>\n##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">\n";
+    const auto as_declared_bcf = [&](const std::string& text) { return as_bcf(declared + text.substr(21)); };
+    const std::string whole = as_declared_bcf(many_sites(3000));
+    ScratchDir dir;
+    const std::string whole_path = (dir / "whole.bcf").string();
+    write_file(whole_path, whole);
+    const std::string one = letter_file_text(read_genotypes(whole_path, ReaderOptions{}));
+    EXPECT_EQ(one, letter_file_text(read_vcf_text(many_sites(3000))));
+    for (const int threads : {3, 8}) {
+        SCOPED_TRACE(threads);
+        ReaderOptions options;
+        options.threads = threads;
+        EXPECT_EQ(letter_file_text(read_genotypes(whole_path, options)), one);
+    }
+
+    const std::string six = "\tGT\t0/0/1/1\t0/1/1/1\t0/0/1/1\t0/1/1/1\t0/0/1/1\t";
+    const std::string diploid = "chr1\t9001\t.\tA\tG\t.\t.\t.\tGT\t0/1\t0/1/1/1\t0/1/1/1\t0/1/1/1\t0/1/1/1\t0/1/1/1\n";
+    const std::string third_allele = "chr3\t9004\t.\tA\tG\t.\t.\t." + six + "0/1/2/2\n";
+    const std::string named_again = "chrX\t9002\tdup\tA\tG\t.\t.\t." + six + "0/1/1/1\n";
+    const std::string named_first = "chr2\t9003\tdup\tA\tG\t.\t.\t." + six + "0/1/1/1\n";
+    struct Case {
+        std::string bytes;
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        {as_declared_bcf(many_sites(3000, 2500, diploid, 2600, third_allele)),
+         ":chr1:9001: sample 'S1' has a GT of 2 copies; a tetraploid genotype has 4 (or give --other-ploidy "
+         "missing)"},
+        {as_declared_bcf(many_sites(3000, 2500, third_allele, 2600, diploid)),
+         ":chr3:9004: sample 'S6' has allele 2 in its GT, but the site has 2 alleles (0 to 1)"},
+        {as_declared_bcf(many_sites(3000, 40, named_first, 2900, named_again)),
+         ":chrX:9002: the locus name 'dup' is also the name of the site at chr2:9003 (records split from one site "
+         "are joined with bcftools norm -m+)"},
+        {whole.substr(0, whole.size() / 2), ""},
+    };
+    for (const Case& c : cases) {
+        std::string first;
+        for (const int threads : {1, 3, 8}) {
+            SCOPED_TRACE(c.refusal + ", threads " + std::to_string(threads));
+            const std::string path = (dir / "in.bcf").string();
+            write_file(path, c.bytes);
+            ReaderOptions options;
+            options.threads = threads;
+            const std::string refusal = read_refusal(path, options);
+            if (!c.refusal.empty()) {
+                EXPECT_EQ(refusal, "1 fourfold: " + path + c.refusal);
+            } else if (first.empty()) {
+                EXPECT_NE(refusal.find(": cannot read the record after the site at chr"), std::string::npos) << refusal;
+            }
+            if (first.empty())
+                first = refusal;
+            EXPECT_EQ(refusal, first);
         }
     }
 }
