@@ -125,35 +125,47 @@ std::string many_sites(int count, int odd_line = 0, const std::string& odd_recor
     return text;
 }
 
-TEST(VcfReader, ManyBatchesReadAlikeOnAnyThreadsAndTheFirstProblemIsTold)
+// Records that refuse a file, for the sites of many_sites to carry far
+// down: six samples each.
+const std::string six_samples = "\tGT\t0/0/1/1\t0/1/1/1\t0/0/1/1\t0/1/1/1\t0/0/1/1\t";
+const std::string diploid_record =
+    "chr1\t9001\t.\tA\tG\t.\t.\t.\tGT\t0/1\t0/1/1/1\t0/1/1/1\t0/1/1/1\t0/1/1/1\t0/1/1/1\n";
+const std::string named_again_record = "chrX\t9002\tdup\tA\tG\t.\t.\t." + six_samples + "0/1/1/1\n";
+const std::string named_first_record = "chr2\t9003\tdup\tA\tG\t.\t.\t." + six_samples + "0/1/1/1\n";
+const std::string diploid_refusal =
+    ":chr1:9001: sample 'S1' has a GT of 2 copies; a tetraploid genotype has 4 (or give --other-ploidy missing)";
+const std::string named_again_refusal = ":chrX:9002: the locus name 'dup' is also the name of the site at chr2:9003 "
+                                        "(records split from one site are joined with bcftools norm -m+)";
+
+// The letter file of a genotype file read on one thread, and the same on
+// more.
+void expect_alike_on_threads(const std::string& path, const std::string& letters)
 {
-    const std::string whole = many_sites(3000);
-    const std::string one = letter_file_text(read_vcf_text(whole));
-    for (const int threads : {2, 3, 8}) {
+    for (const int threads : {1, 2, 3, 8}) {
         SCOPED_TRACE(threads);
         ReaderOptions options;
         options.threads = threads;
-        EXPECT_EQ(letter_file_text(read_vcf_text(whole, options)), one);
+        EXPECT_EQ(letter_file_text(read_genotypes(path, options)), letters);
     }
+}
 
-    const std::string six = "\tGT\t0/0/1/1\t0/1/1/1\t0/0/1/1\t0/1/1/1\t0/0/1/1\t";
+TEST(VcfReader, ManyBatchesReadAlikeOnAnyThreadsAndTheFirstProblemIsTold)
+{
+    ScratchDir files;
+    write_file(files / "whole.vcf", many_sites(3000));
+    expect_alike_on_threads((files / "whole.vcf").string(),
+                            letter_file_text(read_genotypes((files / "whole.vcf").string(), ReaderOptions{})));
+
     const std::string short_record = "chr1\t9000\t.\tA\tG\t.\t.\t.\tGT\t0/0/1/1\n";
-    const std::string diploid = "chr1\t9001\t.\tA\tG\t.\t.\t.\tGT\t0/1\t0/1/1/1\t0/1/1/1\t0/1/1/1\t0/1/1/1\t0/1/1/1\n";
-    const std::string named_again = "chrX\t9002\tdup\tA\tG\t.\t.\t." + six + "0/1/1/1\n";
-    const std::string named_first = "chr2\t9003\tdup\tA\tG\t.\t.\t." + six + "0/1/1/1\n";
     struct Case {
         std::string text;
         std::string refusal;
     };
     const std::vector<Case> cases = {
-        {many_sites(3000, 2500, short_record, 2600, diploid),
+        {many_sites(3000, 2500, short_record, 2600, diploid_record),
          ":2500: 10 columns, but the #CHROM line has 15 (9 and 6 samples)"},
-        {many_sites(3000, 2500, diploid, 2600, short_record),
-         ":chr1:9001: sample 'S1' has a GT of 2 copies; a tetraploid genotype has 4 (or give --other-ploidy "
-         "missing)"},
-        {many_sites(3000, 40, named_first, 2900, named_again),
-         ":chrX:9002: the locus name 'dup' is also the name of the site at chr2:9003 (records split from one site "
-         "are joined with bcftools norm -m+)"},
+        {many_sites(3000, 2500, diploid_record, 2600, short_record), diploid_refusal},
+        {many_sites(3000, 40, named_first_record, 2900, named_again_record), named_again_refusal},
     };
     for (const Case& c : cases) {
         for (const int threads : {1, 3, 8}) {
@@ -181,33 +193,18 @@ TEST(VcfReader, BcfBatchesReadAlikeOnAnyThreadsAndTheFirstProblemIsTold)
     ScratchDir dir;
     const std::string whole_path = (dir / "whole.bcf").string();
     write_file(whole_path, whole);
-    const std::string one = letter_file_text(read_genotypes(whole_path, ReaderOptions{}));
-    EXPECT_EQ(one, letter_file_text(read_vcf_text(many_sites(3000))));
-    for (const int threads : {3, 8}) {
-        SCOPED_TRACE(threads);
-        ReaderOptions options;
-        options.threads = threads;
-        EXPECT_EQ(letter_file_text(read_genotypes(whole_path, options)), one);
-    }
+    expect_alike_on_threads(whole_path, letter_file_text(read_vcf_text(many_sites(3000))));
 
-    const std::string six = "\tGT\t0/0/1/1\t0/1/1/1\t0/0/1/1\t0/1/1/1\t0/0/1/1\t";
-    const std::string diploid = "chr1\t9001\t.\tA\tG\t.\t.\t.\tGT\t0/1\t0/1/1/1\t0/1/1/1\t0/1/1/1\t0/1/1/1\t0/1/1/1\n";
-    const std::string third_allele = "chr3\t9004\t.\tA\tG\t.\t.\t." + six + "0/1/2/2\n";
-    const std::string named_again = "chrX\t9002\tdup\tA\tG\t.\t.\t." + six + "0/1/1/1\n";
-    const std::string named_first = "chr2\t9003\tdup\tA\tG\t.\t.\t." + six + "0/1/1/1\n";
+    const std::string third_allele = "chr3\t9004\t.\tA\tG\t.\t.\t." + six_samples + "0/1/2/2\n";
     struct Case {
         std::string bytes;
         std::string refusal;
     };
     const std::vector<Case> cases = {
-        {as_declared_bcf(many_sites(3000, 2500, diploid, 2600, third_allele)),
-         ":chr1:9001: sample 'S1' has a GT of 2 copies; a tetraploid genotype has 4 (or give --other-ploidy "
-         "missing)"},
-        {as_declared_bcf(many_sites(3000, 2500, third_allele, 2600, diploid)),
+        {as_declared_bcf(many_sites(3000, 2500, diploid_record, 2600, third_allele)), diploid_refusal},
+        {as_declared_bcf(many_sites(3000, 2500, third_allele, 2600, diploid_record)),
          ":chr3:9004: sample 'S6' has allele 2 in its GT, but the site has 2 alleles (0 to 1)"},
-        {as_declared_bcf(many_sites(3000, 40, named_first, 2900, named_again)),
-         ":chrX:9002: the locus name 'dup' is also the name of the site at chr2:9003 (records split from one site "
-         "are joined with bcftools norm -m+)"},
+        {as_declared_bcf(many_sites(3000, 40, named_first_record, 2900, named_again_record)), named_again_refusal},
         {whole.substr(0, whole.size() / 2), ""},
     };
     for (const Case& c : cases) {
