@@ -86,10 +86,10 @@ bool last_byte_is_carriage_return(const std::string& path)
 }
 
 constexpr int fixed_columns = 9;  // CHROM POS ID REF ALT QUAL FILTER INFO FORMAT
-// Text records parsed at once (one copy of the header each), and the lines
-// a batch holds for each.
+// Records parsed and converted at once (a text record with a copy of the
+// header each), and the records a batch holds for each thread.
 constexpr int most_parsing_threads = 16;
-constexpr std::size_t lines_per_thread_in_a_batch = 64;
+constexpr std::size_t records_per_thread_in_a_batch = 64;
 
 const char* const not_vcf = "is not a VCF or BCF file (a VCF file begins with ##fileformat=VCF)";
 
@@ -390,9 +390,10 @@ private:
     }
 
     // Text records are read in batches: the lines one after another, then
-    // checked and parsed by htslib on up to `threads` threads at once (each
-    // with its own copy of the header, which htslib extends with any contig
-    // or field a record names undeclared), then taken in file order. A
+    // checked, parsed by htslib and converted into genotype codes on up to
+    // `threads` threads at once (each with its own copy of the header, which
+    // htslib extends with any contig or field a record names undeclared),
+    // then taken in file order. A
     // problem is kept with its line and told when the lines before it have
     // been taken, so it is the one a line-by-line reading meets first. With
     // several threads a thread of its own reads the next batch's lines (and
@@ -400,15 +401,14 @@ private:
     void read_text_records(htsFile* file, bcf_hdr_t* header)
     {
         const int lanes = std::clamp(options_.threads, 1, most_parsing_threads);
-        std::vector<Header> copies;
         headers_.assign(1, header);
         for (int k = 1; k < lanes; ++k) {
-            copies.emplace_back(bcf_hdr_dup(header));
-            if (!copies.back())
+            header_copies_.emplace_back(bcf_hdr_dup(header));
+            if (!header_copies_.back())
                 fail_allocation("a copy of the VCF header");
-            headers_.push_back(copies.back().get());
+            headers_.push_back(header_copies_.back().get());
         }
-        const std::size_t batch_size = lines_per_thread_in_a_batch * static_cast<std::size_t>(lanes);
+        const std::size_t batch_size = records_per_thread_in_a_batch * static_cast<std::size_t>(lanes);
         TextBatch batches[2] = {TextBatch(batch_size), TextBatch(batch_size)};
         std::int64_t line_number = header_lines_;
         if (lanes > 1 && read_batches_ahead(file, batches, line_number, lanes))
@@ -608,7 +608,7 @@ private:
     void read_binary_records(htsFile* file, bcf_hdr_t* header)
     {
         const int threads = std::clamp(options_.threads, 1, most_parsing_threads);
-        const std::size_t batch_size = lines_per_thread_in_a_batch * static_cast<std::size_t>(threads);
+        const std::size_t batch_size = records_per_thread_in_a_batch * static_cast<std::size_t>(threads);
         struct BinaryRecord {
             Record record{bcf_init()};
             SiteCodes site;
@@ -644,7 +644,7 @@ private:
                 last_place = place_of(header, record);
                 ++held;
             }
-            for_each_chunk(threads, static_cast<std::int64_t>(held), lines_per_thread_in_a_batch,
+            for_each_chunk(threads, static_cast<std::int64_t>(held), records_per_thread_in_a_batch,
                            [&](std::int64_t first, std::int64_t end) {
                                for (std::int64_t k = first; k < end; ++k) {
                                    BinaryRecord& slot = batch[static_cast<std::size_t>(k)];
@@ -920,8 +920,9 @@ private:
     std::vector<std::uint8_t> site_lane_;
     std::vector<std::int64_t> site_pos_;
     // The header, and the copies text records are parsed with on other
-    // threads.
+    // threads (kept as long as the sites that name them).
     std::vector<bcf_hdr_t*> headers_;
+    std::vector<Header> header_copies_;
     std::int64_t other_ploidy_missing_ = 0;
 };
 
