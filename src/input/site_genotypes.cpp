@@ -175,7 +175,6 @@ void SiteGenotypes::tally_held_sites()
                 tally_narrow_site(site.bytes, individual_count_, tallies[at], met);
         }
     });
-    tallied_sites_ += held;
     sites_.clear();
 }
 
@@ -185,10 +184,9 @@ ReadTallies SiteGenotypes::take_tallies()
     blocks_.clear();
     block_of_site_end_.clear();
     tallies_.group.first_locus = 1;
-    tallies_.group.last_locus = static_cast<int>(tallied_sites_);
+    tallies_.group.last_locus = static_cast<int>(tallies_.group.tallies.size());
     ReadTallies taken = std::move(tallies_);
     tallies_ = ReadTallies();
     tallies_.letters_met.assign(1, 0);
-    tallied_sites_ = 0;
     return taken;
 }

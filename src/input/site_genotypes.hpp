@@ -34,7 +34,10 @@ public:
     std::uint8_t* add_narrow_site();
     char* add_wide_site();
 
-    std::int64_t site_count() const { return tallied_sites_ + static_cast<std::int64_t>(sites_.size()); }
+    std::int64_t site_count() const
+    {
+        return static_cast<std::int64_t>(tallies_.group.tallies.size() + sites_.size());
+    }
 
     // The matrix: row i individual i, columns 4k-3..4k the copies of site k.
     // The compact form is given back as it is used up.
@@ -62,6 +65,5 @@ private:
     std::vector<std::size_t> block_of_site_end_;  // entry b: sites stored before block b + 1 began
     bool tallied_;
     int threads_;
-    std::int64_t tallied_sites_ = 0;
     ReadTallies tallies_;
 };

@@ -393,15 +393,14 @@ private:
     // checked, parsed by htslib and converted into genotype codes on up to
     // `threads` threads at once (each with its own copy of the header, which
     // htslib extends with any contig or field a record names undeclared),
-    // then taken in file order. A
-    // problem is kept with its line and told when the lines before it have
-    // been taken, so it is the one a line-by-line reading meets first. With
-    // several threads a thread of its own reads the next batch's lines (and
-    // inflates a compressed file) meanwhile.
+    // then taken in file order. A problem is kept with its line and told
+    // when the lines before it have been taken, so it is the one a
+    // line-by-line reading meets first. With several threads a thread of its
+    // own reads the next batch's lines (and inflates a compressed file)
+    // meanwhile. headers_ holds the header itself first.
     void read_text_records(htsFile* file, bcf_hdr_t* header)
     {
         const int lanes = std::clamp(options_.threads, 1, most_parsing_threads);
-        headers_.assign(1, header);
         for (int k = 1; k < lanes; ++k) {
             header_copies_.emplace_back(bcf_hdr_dup(header));
             if (!header_copies_.back())
@@ -614,7 +613,11 @@ private:
             SiteCodes site;
         };
         const auto batch = std::make_unique<BinaryRecord[]>(batch_size);
-        std::string last_place;  // of the last record read
+        // The last record read (the slot before the one being read, which
+        // keeps it until the batch after wraps round to it), named only in a
+        // message.
+        const bcf1_t* last_read = nullptr;
+        const auto last_place = [&] { return place_of(header, last_read); };
         for (bool more = true; more;) {
             std::size_t held = 0;
             std::string read_failure;
@@ -629,19 +632,19 @@ private:
                 }
                 if (got < -1) {
                     read_failure = "cannot read the record " +
-                                   (last_place.empty() ? std::string("of the first site")
-                                                       : "after the site at " + last_place) +
+                                   (last_read == nullptr ? std::string("of the first site")
+                                                         : "after the site at " + last_place()) +
                                    ": the file is damaged or cut short";
                     more = false;
                     break;
                 }
                 if (record->rid < 0 || record->rid >= header->n[BCF_DT_CTG]) {
-                    read_failure = "the record after " + (last_place.empty() ? "the header" : last_place) +
+                    read_failure = "the record after " + (last_read == nullptr ? "the header" : last_place()) +
                                    " names no contig of the header";
                     more = false;
                     break;
                 }
-                last_place = place_of(header, record);
+                last_read = record;
                 ++held;
             }
             for_each_chunk(threads, static_cast<std::int64_t>(held), records_per_thread_in_a_batch,
