@@ -46,27 +46,35 @@ ModelTest bootstrap_test(const UnorderedGenotypeCounts& data, SegregationModel m
 
     ReplicateCounts replicate;
     int found = 0;
+    // Replicates until the stopping count is met or all are drawn; each
+    // draw fills `replicate` and gives the frequencies its G2 is taken at.
+    const auto reached = [&](auto&& draw) {
+        for (int drawn = 1; drawn <= settings.replicates; ++drawn) {
+            const double* frequencies = draw();
+            if (model_g_squared(model, replicate.genotypes, replicate.counts, frequencies, m) >= extreme &&
+                stopped(++found, drawn))
+                return true;
+        }
+        return false;
+    };
     if (settings.resampling == Resampling::conditional) {
         ConditionalReplicates replicates(data, model, m, random);
-        for (int drawn = 1; drawn <= settings.replicates; ++drawn) {
-            replicates.draw(random, replicate);
-            if (model_g_squared(model, replicate.genotypes, replicate.counts, data.frequencies.data(), m) >=
-                    extreme &&
-                stopped(++found, drawn))
-                return test;
-        }
+        if (reached([&] {
+                replicates.draw(random, replicate);
+                return data.frequencies.data();
+            }))
+            return test;
     } else {
         ReplicateSampler sampler(model, data.frequencies, m);
         std::vector<double> frequencies(data.frequencies.size());
         const double copies = 4.0 * data.n_used;
-        for (int drawn = 1; drawn <= settings.replicates; ++drawn) {
-            sampler.draw(data.n_used, random, replicate);
-            for (std::size_t a = 0; a < frequencies.size(); ++a)
-                frequencies[a] = replicate.allele_copies[a] / copies;
-            if (model_g_squared(model, replicate.genotypes, replicate.counts, frequencies.data(), m) >= extreme &&
-                stopped(++found, drawn))
-                return test;
-        }
+        if (reached([&] {
+                sampler.draw(data.n_used, random, replicate);
+                for (std::size_t a = 0; a < frequencies.size(); ++a)
+                    frequencies[a] = replicate.allele_copies[a] / copies;
+                return static_cast<const double*>(frequencies.data());
+            }))
+            return test;
     }
     test.p = (found + 1.0) / (settings.replicates + 1.0);
     test.replicates = settings.replicates;
