@@ -1,25 +1,47 @@
 #include "core/vector_unit.hpp"
 
-VectorUnit widest_vector_unit(VectorUnit ceiling)
+#include <cstdint>
+
+#include <hwy/targets.h>
+
+namespace {
+
+// Highway asks the processor (CPUID) on every call, which a virtual machine
+// may answer slowly: asked once.
+std::int64_t present_targets()
 {
-    VectorUnit present = VectorUnit::basic;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
-        present = VectorUnit::avx512;
-    else if (__builtin_cpu_supports("avx2"))
-        present = VectorUnit::avx2;
-#endif
-    return present < ceiling ? present : ceiling;
+    static const std::int64_t present = hwy::SupportedTargets();
+    return present;
 }
 
-bool has_byte_compress()
+}  // namespace
+
+VectorUnit widest_vector_unit(VectorUnit ceiling)
 {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vbmi2");
-#else
-    return false;
-#endif
+    const std::int64_t present = present_targets();
+    VectorUnit widest = VectorUnit::basic;
+    if ((present & HWY_AVX3) != 0)
+        widest = VectorUnit::avx512;
+    else if ((present & HWY_AVX2) != 0)
+        widest = VectorUnit::avx2;
+    else if ((present & HWY_SSE4) != 0)
+        widest = VectorUnit::sse4;
+    return widest < ceiling ? widest : ceiling;
+}
+
+bool has_byte_compress() { return (present_targets() & HWY_AVX3_DL) != 0; }
+
+const char* vector_unit_name(VectorUnit unit)
+{
+    switch (unit) {
+    case VectorUnit::basic:
+        return "basic";
+    case VectorUnit::sse4:
+        return "SSE4";
+    case VectorUnit::avx2:
+        return "AVX2";
+    case VectorUnit::avx512:
+        return "AVX-512";
+    }
+    return "unknown";
 }

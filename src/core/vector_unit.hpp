@@ -1,15 +1,24 @@
 #pragma once
 
 // The widest vector unit of the processor the program runs on, asked at run
-// time: the build targets plain x86-64 (SSE2), and code for wider units is
-// compiled for them alone and only called where they are present.
-enum class VectorUnit { basic, avx2, avx512 };
+// time (through Highway, which compiles each vector kernel once for every
+// width): the build targets plain x86-64, and code for wider units is only
+// called where they are present.
+enum class VectorUnit {
+    basic,   // no vector kernel: the plain loops
+    sse4,    // 16 bytes (SSE4.2)
+    avx2,    // 32 bytes (AVX2 with BMI2 and FMA, as Highway groups them)
+    avx512,  // 64 bytes (AVX-512 F, VL, DQ and BW)
+};
 
-// The widest unit present (AVX-512 counts with its byte and word
-// instructions only). Never more than `ceiling`, so that tests can run the
-// narrower code on a wider machine.
+// The widest unit present, never more than `ceiling`, so that tests can run
+// the narrower code on a wider machine.
 VectorUnit widest_vector_unit(VectorUnit ceiling = VectorUnit::avx512);
 
 // Whether the processor can gather the chosen bytes of 64 into one run
-// (AVX-512 VBMI2's byte compress), asked at run time.
+// (AVX-512 VBMI2's byte compress, with the rest of Highway's AVX3_DL group),
+// asked at run time.
 bool has_byte_compress();
+
+// The unit's name, for test names and messages.
+const char* vector_unit_name(VectorUnit unit);

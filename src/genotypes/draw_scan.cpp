@@ -7,10 +7,9 @@ void scan_draws(FoundGenotypes& found, const DrawSource& source, std::uint32_t s
 {
     if (found.complete())
         return;
-    if (source.rows_in_integers && unit == VectorUnit::avx512)
-        return scan_avx512(found, source, state, first, end, discoveries);
-    if (source.rows_in_integers && unit == VectorUnit::avx2)
-        return scan_avx2(found, source, state, first, end, discoveries);
+    if (source.rows_in_integers)
+        if (const WideScan wide = wide_scan(unit))
+            return wide(found, source, state, first, end, discoveries);
 
     // One draw at a time; most stop at the pair test.
     const unsigned char* const row_of = source.row_of;

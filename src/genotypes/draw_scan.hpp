@@ -56,11 +56,13 @@ inline bool take_draw(FoundGenotypes& found, const unsigned char* row_of, std::u
     return found.complete();
 }
 
-// The wide scans, for processors that have the unit and sources whose rows
-// come in integers, with the same contract as scan_draws.
-void scan_avx2(FoundGenotypes& found, const DrawSource& source, std::uint32_t state, std::int64_t first,
-               std::int64_t end, std::vector<Discovery>& discoveries);
-void scan_avx512(FoundGenotypes& found, const DrawSource& source, std::uint32_t state, std::int64_t first,
-                 std::int64_t end, std::vector<Discovery>& discoveries);
+// A wide scan, for sources whose rows come in integers, with the same
+// contract as scan_draws.
+using WideScan = void (*)(FoundGenotypes& found, const DrawSource& source, std::uint32_t state, std::int64_t first,
+                          std::int64_t end, std::vector<Discovery>& discoveries);
+
+// The wide scan of `unit` (one the processor has): AVX2's 8 lanes or
+// AVX-512's 16; none (nullptr) for narrower units, which scan draw by draw.
+WideScan wide_scan(VectorUnit unit);
 
 }  // namespace draw_scan_detail

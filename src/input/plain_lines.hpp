@@ -8,7 +8,7 @@
 
 // Nearly every line of a genotype file is an individual written in allele
 // symbols and blanks only. Such a plain line is taken whole: one sweep over
-// it, sixteen bytes at a time, tells that nothing else is in it and counts
+// it, a vector of bytes at a time, tells that nothing else is in it and counts
 // its symbols, and the symbols are then copied into the individual's row
 // from where the sweep found them. Any other line goes to the byte-by-byte
 // walk of the reader.
@@ -23,8 +23,10 @@ struct LineSweep {
 inline std::size_t sixteens(std::size_t length) { return (length + 15) / 16; }
 
 // Sweeps bytes[0..length); with masks (sixteens(length) entries), also keeps
-// which bytes of each 16 are symbols, bit k for byte k.
+// which bytes of each 16 are symbols, bit k for byte k. The vector code is
+// that of the widest unit present, or of `unit` (one the processor has).
 LineSweep sweep_line(const unsigned char* bytes, std::size_t length, std::uint16_t* masks);
+LineSweep sweep_line(const unsigned char* bytes, std::size_t length, std::uint16_t* masks, VectorUnit unit);
 
 // Copies the symbols of a plain line into row, in order. The places of the
 // symbols are worked out once for a layout of symbols and blanks and used
@@ -32,18 +34,15 @@ LineSweep sweep_line(const unsigned char* bytes, std::size_t length, std::uint16
 // nearly always do; a copier belongs to one thread.
 class SymbolCopier {
 public:
+    // Vector code no wider than `widest` (tests run the narrower code too).
+    explicit SymbolCopier(VectorUnit widest = widest_vector_unit());
+
     void copy(const unsigned char* line, std::size_t length, std::uint32_t symbols, char* row);
 
 private:
-    bool compress_ = has_byte_compress();
+    VectorUnit unit_;
+    void (*compressing_copy_)(const unsigned char* line, std::size_t length, char* row);
     std::vector<std::uint16_t> masks_;
     std::vector<std::uint16_t> layout_;
     std::vector<std::uint32_t> places_;
 };
-
-// The copy for processors with a byte compress (has_byte_compress), of a
-// plain line's symbols into row.
-void copy_symbols_compressed(const unsigned char* line, std::size_t length, char* row);
-
-// The sweep without masks for processors with AVX2, 32 bytes at a time.
-LineSweep sweep_line_avx2(const unsigned char* bytes, std::size_t length);

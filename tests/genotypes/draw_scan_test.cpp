@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "core/vector_unit.hpp"
+#include "genotypes/draw_scan.hpp"
 #include "genotypes/generator_leap.hpp"
 #include "genotypes/genotype_draws.hpp"
+#include "support/vector_units.hpp"
 #include "genotypes/locus_discovery.hpp"
 #include "genotypes/two_allele_runs.hpp"
 
@@ -59,18 +61,18 @@ Outcome discover(int alleles, std::uint32_t start, const ScanMachine& machine, b
     return outcome;
 }
 
+// The units whose scans differ: draw by draw, and the wide scans, each
+// checked to be there (a build without the version of a unit would run
+// narrower code).
 std::vector<VectorUnit> units_here()
 {
-    std::vector<VectorUnit> units{VectorUnit::basic};
-    for (const VectorUnit unit : {VectorUnit::avx2, VectorUnit::avx512})
-        if (widest_vector_unit(unit) == unit)
+    std::vector<VectorUnit> units;
+    for (const VectorUnit unit : vector_units_here())
+        if (unit == VectorUnit::basic || draw_scan_detail::wide_scan(unit) != nullptr)
             units.push_back(unit);
+        else
+            EXPECT_EQ(unit, VectorUnit::sse4) << "no wide scan for " << vector_unit_name(unit);
     return units;
-}
-
-std::string unit_name(VectorUnit unit)
-{
-    return unit == VectorUnit::basic ? "basic" : unit == VectorUnit::avx2 ? "AVX2" : "AVX-512";
 }
 
 TEST(DiscoverLocus, EveryThreadCountAndVectorUnitFindsWhatOneDrawAfterAnotherFinds)
@@ -89,7 +91,7 @@ TEST(DiscoverLocus, EveryThreadCountAndVectorUnitFindsWhatOneDrawAfterAnotherFin
         ASSERT_EQ(expected.drawn.size(), static_cast<std::size_t>(possible_genotype_count(c.alleles)));
         for (const VectorUnit unit : units_here())
             for (const int threads : {1, 2, 3, 8}) {
-                SCOPED_TRACE("A = " + std::to_string(c.alleles) + ", " + unit_name(unit) + ", " +
+                SCOPED_TRACE("A = " + std::to_string(c.alleles) + ", " + vector_unit_name(unit) + ", " +
                              std::to_string(threads) + " threads");
                 const Outcome outcome = discover(c.alleles, c.start, ScanMachine{threads, unit});
                 EXPECT_EQ(outcome.draws, expected.draws);

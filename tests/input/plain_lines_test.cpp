@@ -10,6 +10,8 @@
 #include "core/vector_unit.hpp"
 #include "input/byte_kinds.hpp"
 #include "input/plain_lines.hpp"
+#include "input/plain_lines_kernels.hpp"
+#include "support/vector_units.hpp"
 
 namespace {
 
@@ -25,21 +27,32 @@ LineSweep reference_sweep(const std::string& line)
     return sweep;
 }
 
-// Lines of symbols and blanks of every length up to 100 and a few longer
+// Which bytes of each 16 are symbols, bit k for byte k.
+std::vector<std::uint16_t> reference_masks(const std::string& line)
+{
+    std::vector<std::uint16_t> masks(sixteens(line.size()), 0);
+    for (std::size_t at = 0; at < line.size(); ++at)
+        if (is_allele_symbol(static_cast<unsigned char>(line[at])))
+            masks[at / 16] = static_cast<std::uint16_t>(masks[at / 16] | (1u << (at % 16)));
+    return masks;
+}
+
+// Lines of symbols and blanks of every length up to 200 and a few longer
 // ones, each also with every byte value put at a few places (first, last,
-// and at the edges of 16 and 32): the sweep with masks, the sweep without
-// (wide where the processor has AVX2) and the AVX2 sweep itself agree with
-// the bytes.
+// and at the edges of 16, 32 and 64): the sweep of every vector unit, with
+// masks and without, agrees with the bytes; the masks end where the line's
+// pieces of 16 end (the entry after them stays as it was).
 TEST(PlainLines, EverySweepAgreesWithTheBytes)
 {
-    const bool avx2 = widest_vector_unit() >= VectorUnit::avx2;
-    if (!avx2)
-        std::cout << "note: no AVX2 here; its sweep is not run\n";
+    const std::vector<VectorUnit> units = vector_units_here();
+    // (A build without the version of a unit would run narrower code.)
+    for (const VectorUnit unit : units)
+        ASSERT_EQ(vector_sweep(unit) != nullptr, unit != VectorUnit::basic) << vector_unit_name(unit);
     const std::string pattern = "AB.z \tq\v.Z\fa  BBAAb.";
     std::vector<std::size_t> lengths;
-    for (std::size_t n = 0; n <= 100; ++n)
+    for (std::size_t n = 0; n <= 200; ++n)
         lengths.push_back(n);
-    for (const std::size_t n : {255u * 16u + 7u, 4096u, 70001u})
+    for (const std::size_t n : {255u * 16u + 7u, 255u * 64u + 33u, 4096u, 70001u})
         lengths.push_back(n);
     for (const std::size_t length : lengths) {
         std::string base;
@@ -49,7 +62,7 @@ TEST(PlainLines, EverySweepAgreesWithTheBytes)
         if (length > 0)
             for (int b = 0; b < 256; ++b)
                 for (const std::size_t at : {std::size_t{0}, length - 1, length / 2, std::size_t{15}, std::size_t{16},
-                                             std::size_t{31}, std::size_t{32}}) {
+                                             std::size_t{31}, std::size_t{32}, std::size_t{63}, std::size_t{64}}) {
                     if (at >= length)
                         continue;
                     std::string line = base;
@@ -58,20 +71,50 @@ TEST(PlainLines, EverySweepAgreesWithTheBytes)
                 }
         for (const std::string& line : lines) {
             const LineSweep expected = reference_sweep(line);
+            const std::vector<std::uint16_t> expected_masks = reference_masks(line);
             const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-            std::vector<std::uint16_t> masks(sixteens(line.size()) + 1);
-            const LineSweep with_masks = sweep_line(bytes, line.size(), masks.data());
-            const LineSweep without = sweep_line(bytes, line.size(), nullptr);
-            for (const LineSweep& got : {with_masks, without}) {
-                ASSERT_EQ(got.plain, expected.plain) << "length " << length << ": " << line.substr(0, 40);
-                ASSERT_EQ(got.symbols, expected.symbols) << "length " << length;
-            }
-            if (avx2) {
-                const LineSweep wide = sweep_line_avx2(bytes, line.size());
-                ASSERT_EQ(wide.plain, expected.plain) << "length " << length;
-                ASSERT_EQ(wide.symbols, expected.symbols) << "length " << length;
+            for (const VectorUnit unit : units) {
+                std::vector<std::uint16_t> masks(sixteens(line.size()) + 1, 0xABCD);
+                const LineSweep with_masks = sweep_line(bytes, line.size(), masks.data(), unit);
+                const LineSweep without = sweep_line(bytes, line.size(), nullptr, unit);
+                for (const LineSweep& got : {with_masks, without}) {
+                    ASSERT_EQ(got.plain, expected.plain)
+                        << vector_unit_name(unit) << ", length " << length << ": " << line.substr(0, 40);
+                    ASSERT_EQ(got.symbols, expected.symbols) << vector_unit_name(unit) << ", length " << length;
+                }
+                ASSERT_EQ(masks.back(), 0xABCD) << vector_unit_name(unit) << ", length " << length;
+                masks.pop_back();
+                ASSERT_EQ(masks, expected_masks) << vector_unit_name(unit) << ", length " << length;
             }
         }
+    }
+}
+
+// A plain line's symbols copied into a row by every vector unit's copier
+// (the byte compress where the processor has it): lines of every length up
+// to 300 in several layouts, and a layout that changes from one line to the
+// next; the byte after the row is never written.
+TEST(PlainLines, EveryCopierCopiesTheSymbolsInOrder)
+{
+    const std::vector<std::string> patterns{"A B ", "AB  ..\t", "AAAA", "a.Zz\v\f  B", " ."};
+    ASSERT_EQ(compressing_copy(VectorUnit::avx512) != nullptr, has_byte_compress());
+    for (const VectorUnit unit : vector_units_here()) {
+        SymbolCopier copier(unit);
+        for (std::size_t length = 1; length <= 300; ++length)
+            for (std::size_t p = 0; p < patterns.size(); ++p)
+                for (const std::size_t shift : {std::size_t{0}, std::size_t{1}, p, length % 7}) {
+                    std::string line;
+                    for (std::size_t k = 0; k < length; ++k)
+                        line += patterns[p][(k + shift) % patterns[p].size()];
+                    std::string expected;
+                    for (const char c : line)
+                        if (is_allele_symbol(static_cast<unsigned char>(c)))
+                            expected += c;
+                    std::string row(expected.size() + 1, '#');
+                    copier.copy(reinterpret_cast<const unsigned char*>(line.data()), line.size(),
+                                static_cast<std::uint32_t>(expected.size()), row.data());
+                    ASSERT_EQ(row, expected + "#") << vector_unit_name(unit) << ": \"" << line << '"';
+                }
     }
 }
 

@@ -6,15 +6,22 @@
 
 FewSymbolLoci::FewSymbolLoci(const std::uint32_t* bounds, int count, std::int64_t most_table_counters,
                              VectorUnit widest)
-    : loci_(static_cast<std::size_t>(count)), keys_(static_cast<std::size_t>(count)), wide_(widest >= VectorUnit::avx2)
+    : loci_(static_cast<std::size_t>(count)), keys_(static_cast<std::size_t>(count)), groups_(group_counter(widest))
 {
-    if (wide_) {
+    const bool wide = groups_.count != nullptr;
+    if (wide) {
         for (std::vector<std::uint32_t>& plane : symbol_planes_)
             plane.assign(loci_.size(), 0);
         counted_plane_.assign(loci_.size(), 0);
         typed_start_plane_.assign(loci_.size(), 0);
         multiplier_plane_.assign(loci_.size(), 0);
         first_counter_plane_.assign(loci_.size(), 0);
+        // (The planes keep their places: only their values change.)
+        planes_ = FewSymbolPlanes{{symbol_planes_[0].data(), symbol_planes_[1].data(), symbol_planes_[2].data()},
+                                  counted_plane_.data(),
+                                  multiplier_plane_.data(),
+                                  first_counter_plane_.data(),
+                                  typed_start_plane_.data()};
     }
     std::size_t total = 0;
     for (std::size_t k = 0; k < loci_.size(); ++k) {
@@ -35,7 +42,7 @@ FewSymbolLoci::FewSymbolLoci(const std::uint32_t* bounds, int count, std::int64_
         // genotypes), instead of growing one key at a time: a panel's
         // first window would make and free five lists a locus.
         keys_[k].reserve(std::min<std::size_t>(typed_counters(side), first_keys_room));
-        if (wide_) {
+        if (wide) {
             counted_plane_[k] = ~std::uint32_t{0};
             multiplier_plane_[k] = 1 | side << 8 | side * side << 16 | side * side * side << 24;
             first_counter_plane_[k] = locus.first_counter;
@@ -59,7 +66,7 @@ bool FewSymbolLoci::add_new_symbols(int k, const unsigned char* copies)
             stop_counting(k);  // left to a LocusCounter from here on
             return false;
         }
-        if (wide_)
+        if (groups_.count != nullptr)
             symbol_planes_[locus.symbols - 1][static_cast<std::size_t>(k)] = copies[copy] * 0x01010101u;
         locus.number[code] = locus.symbols++;
     }
@@ -69,7 +76,7 @@ bool FewSymbolLoci::add_new_symbols(int k, const unsigned char* copies)
 void FewSymbolLoci::stop_counting(int k)
 {
     loci_[static_cast<std::size_t>(k)].counted_here = false;
-    if (wide_)
+    if (groups_.count != nullptr)
         counted_plane_[static_cast<std::size_t>(k)] = 0;
 }
 

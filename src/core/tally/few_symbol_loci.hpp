@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "core/symbols.hpp"
-#include "core/vector_unit.hpp"
+#include "core/tally/few_symbol_kernels.hpp"
 #include "core/tally/genotype_tally.hpp"
+#include "core/vector_unit.hpp"
 #include "core/tally/locus_counter.hpp"
 
 // The counters of a run of neighbouring loci while a file is read window
@@ -19,9 +20,10 @@
 // typed genotype its symbols can make, and one for all its untyped
 // individuals) lie back to back in one block. A locus with more symbols, or
 // one that meets a symbol past its bound later, is left to a LocusCounter
-// (take_over), whose tally is the same. Where the processor has AVX2, a row is counted eight loci at
-// a time: their symbols numbered by comparisons and their counters found by
-// one multiplication, the same counters the locus-by-locus count finds.
+// (take_over), whose tally is the same. Where the processor has a vector
+// unit, a row is counted several loci at a time (4, 8 or 16): their symbols
+// numbered by comparisons and their counters found by one multiplication,
+// the same counters the locus-by-locus count finds.
 class FewSymbolLoci {
 public:
     // The most symbols a locus counted here may show: 3 x 4^3 counters for
@@ -33,6 +35,11 @@ public:
     // here.
     FewSymbolLoci(const std::uint32_t* bounds, int count, std::int64_t most_table_counters,
                   VectorUnit widest = widest_vector_unit());
+    // (planes_ points into the planes: moved with them, never copied.)
+    FewSymbolLoci(const FewSymbolLoci&) = delete;
+    FewSymbolLoci& operator=(const FewSymbolLoci&) = delete;
+    FewSymbolLoci(FewSymbolLoci&&) = default;
+    FewSymbolLoci& operator=(FewSymbolLoci&&) = default;
 
     // Counts one individual at every locus of the run, copies pointing at
     // the first locus's four; the loci it does not count (add is false)
@@ -40,7 +47,7 @@ public:
     void add_row(const unsigned char* copies, std::vector<int>& left)
     {
         const int count = static_cast<int>(loci_.size());
-        add_one_by_one(wide_ ? add_row_avx2(copies, left) : 0, count, copies, left);
+        add_one_by_one(groups_.count != nullptr ? add_row_in_groups(copies, left) : 0, count, copies, left);
     }
 
     bool counts(int k) const { return loci_[static_cast<std::size_t>(k)].counted_here; }
@@ -118,8 +125,19 @@ private:
     std::size_t counter_of(const Locus& locus, std::uint32_t key) const;
     bool add_new_symbols(int k, const unsigned char* copies);
     void stop_counting(int k);
-    // The loci from the first in groups of eight; how many it took.
-    int add_row_avx2(const unsigned char* copies, std::vector<int>& left);
+    // The loci from the first in groups of the vector unit's lanes; how
+    // many it took.
+    int add_row_in_groups(const unsigned char* copies, std::vector<int>& left)
+    {
+        const int count = static_cast<int>(loci_.size());
+        for (int k = 0;;) {
+            k = groups_.count(planes_, copies, k, count, counters_.data(), keys_.data());
+            if (k + groups_.lanes > count)
+                return k;
+            add_one_by_one(k, k + groups_.lanes, copies, left);
+            k += groups_.lanes;
+        }
+    }
     // Loci first .. end - 1 of a row, each on its own.
     void add_one_by_one(int first, int end, const unsigned char* copies, std::vector<int>& left)
     {
@@ -133,14 +151,10 @@ private:
     // Locus k's typed genotypes in order of first appearance.
     std::vector<std::vector<std::uint32_t>> keys_;
 
-    // What the counting of eight loci at a time reads, four bytes a locus:
-    // the symbols numbered 1 to 3 (each repeated in all four bytes; 0 for
-    // a number not given yet), all ones while the locus is counted here,
-    // the multiplier that turns its four numbers (as the bytes of a word,
-    // copy 1 lowest) into their number in base side in the word's top
-    // byte, its first counter, and where that number counts from
-    // (first_counter - side^3 + 1, below the first counter).
-    bool wide_ = false;
+    // What the counting of several loci at a time reads (FewSymbolPlanes),
+    // where there is a vector unit.
+    GroupCounter groups_;
+    FewSymbolPlanes planes_{};
     std::vector<std::uint32_t> symbol_planes_[3];
     std::vector<std::uint32_t> counted_plane_;
     std::vector<std::uint32_t> multiplier_plane_;

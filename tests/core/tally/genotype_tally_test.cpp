@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "core/tally/few_symbol_kernels.hpp"
 #include "core/tally/genotype_tally.hpp"
 #include "core/tally/tally_store.hpp"
 #include "core/tally/window_tally.hpp"
 #include "core/offset_containers.hpp"
 #include "core/vector_unit.hpp"
 #include "support/reference_tally.hpp"
+#include "support/vector_units.hpp"
 
 namespace {
 
@@ -184,10 +186,25 @@ void expect_reference_tallies(const ReadTallies& read, const Matrix& matrix, int
     }
 }
 
+// The vector units here, each checked to count its groups of loci in lanes
+// of its own width (a build without the version of a unit would run
+// narrower code).
+std::vector<VectorUnit> units_here()
+{
+    const std::vector<VectorUnit> units = vector_units_here();
+    for (const VectorUnit unit : units)
+        EXPECT_EQ(group_counter(unit).lanes, unit == VectorUnit::sse4     ? 4
+                                             : unit == VectorUnit::avx2   ? 8
+                                             : unit == VectorUnit::avx512 ? 16
+                                                                          : 0)
+            << vector_unit_name(unit);
+    return units;
+}
+
 std::string shape_of(int window_rows, int threads, VectorUnit widest)
 {
     return "windows of " + std::to_string(window_rows) + " rows, " + std::to_string(threads) + " threads, " +
-           (widest == VectorUnit::basic ? "no vector unit" : "the widest vector unit");
+           vector_unit_name(widest) + " vector unit";
 }
 
 // The tally made as a file is read, a window of rows at a time: the same
@@ -204,7 +221,7 @@ TEST(WindowTally, EveryWindowingMatchesTheReference)
     std::memcpy(&matrix.m[15000][1], ".Zz.", 4);
     for (const int window_rows : {1, 777, 5000, matrix.n})
         for (const int threads : {1, 4})
-            for (const VectorUnit widest : {VectorUnit::basic, VectorUnit::avx512}) {
+            for (const VectorUnit widest : units_here()) {
                 SCOPED_TRACE(shape_of(window_rows, threads, widest));
                 expect_reference_tallies(tally_in_windows(matrix, locus_count, window_rows, threads, widest),
                                          matrix, locus_count);
@@ -252,7 +269,7 @@ TEST(WindowTally, LociOfFewSymbolsMatchTheReference)
     matrix.m[2800][4 * 300 - 1] = '\0';
     for (const int window_rows : {1, 1000, matrix.n})
         for (const int threads : {1, 3})
-            for (const VectorUnit widest : {VectorUnit::basic, VectorUnit::avx512}) {
+            for (const VectorUnit widest : units_here()) {
                 SCOPED_TRACE(shape_of(window_rows, threads, widest));
                 expect_reference_tallies(tally_in_windows(matrix, locus_count, window_rows, threads, widest),
                                          matrix, locus_count);

@@ -1,0 +1,99 @@
+// The count of a row several loci at a time (FewSymbolLoci), written once
+// with Highway and compiled for each vector width. A group is counted here
+// only when every byte of its copies is a symbol its locus has numbered
+// already; any other group goes locus by locus, which numbers new symbols
+// and hands on the loci it cannot count.
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "core/tally/few_symbol_loci_vector.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+
+#include <hwy/highway.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/symbols.hpp"
+#include "core/tally/few_symbol_kernels.hpp"
+#include "core/tally/genotype_tally.hpp"
+
+HWY_BEFORE_NAMESPACE();
+namespace few_symbol_kernels {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Compiled for the x86 vector units only (SSE4 and wider).
+#if HWY_TARGET <= HWY_SSE4
+
+int count_groups(const FewSymbolPlanes& planes, const unsigned char* copies, int first, int count,
+                 std::int32_t* counters, std::vector<std::uint32_t>* keys)
+{
+    const hn::ScalableTag<std::uint32_t> d32;
+    const hn::Repartition<std::uint8_t, decltype(d32)> d8;
+    const hn::RebindToSigned<decltype(d32)> di;
+    const int lanes = static_cast<int>(hn::Lanes(d32));
+    const auto dot = hn::Set(d8, unscored_copy);
+    const auto zero = hn::Zero(d8);
+    const auto plane = [&](const std::uint32_t* of, int k) { return hn::LoadU(d32, of + k); };
+    const auto byte_plane = [&](const std::uint32_t* of, int k) { return hn::BitCast(d8, plane(of, k)); };
+    HWY_ALIGN std::uint32_t at[HWY_MAX_BYTES / 4];
+    int k = first;
+    for (; k + lanes <= count; k += lanes) {
+        const auto bytes = hn::LoadU(d8, copies + 4 * k);
+        const auto is1 = hn::VecFromMask(d8, hn::Eq(bytes, byte_plane(planes.symbols[0], k)));
+        const auto is2 = hn::VecFromMask(d8, hn::Eq(bytes, byte_plane(planes.symbols[1], k)));
+        const auto is3 = hn::VecFromMask(d8, hn::Eq(bytes, byte_plane(planes.symbols[2], k)));
+        // A 0 byte would match a number not given yet.
+        const auto numbered = hn::AndNot(
+            hn::VecFromMask(d8, hn::Eq(bytes, zero)),
+            hn::And(byte_plane(planes.counted, k),
+                    hn::Or(hn::Or(hn::VecFromMask(d8, hn::Eq(bytes, dot)), is1), hn::Or(is2, is3))));
+        if (!hn::AllTrue(d8, hn::MaskFromVec(numbered)))
+            return k;
+        // Each byte's number (-1 for a match, so subtracted), then the
+        // counter: the numbers' weighted sum lands in the top byte, and an
+        // untyped individual's (below side^3) gives the first counter (the
+        // comparison is signed: the start of the typed counters of the
+        // first locus lies below 0).
+        const auto numbers = hn::Sub(hn::Sub(hn::Sub(zero, is1), hn::Add(is2, is2)), hn::Add(is3, hn::Add(is3, is3)));
+        const auto top = hn::ShiftRight<24>(hn::Mul(hn::BitCast(d32, numbers), plane(planes.multiplier, k)));
+        const auto counter = hn::Max(hn::BitCast(di, hn::Add(top, plane(planes.typed_start, k))),
+                                     hn::BitCast(di, plane(planes.first_counter, k)));
+        hn::Store(hn::BitCast(d32, counter), d32, at);
+        for (int i = 0; i < lanes; ++i)
+            if (counters[at[i]]++ == 0)
+                keys[k + i].push_back(genotype_key(reinterpret_cast<const char*>(copies + 4 * (k + i))));
+    }
+    return k;
+}
+
+int lanes() { return static_cast<int>(hn::Lanes(hn::ScalableTag<std::uint32_t>())); }
+
+#endif  // HWY_TARGET <= HWY_SSE4
+
+}  // namespace HWY_NAMESPACE
+}  // namespace few_symbol_kernels
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+GroupCounter group_counter(VectorUnit unit)
+{
+#if HWY_TARGETS & HWY_AVX3
+    if (unit >= VectorUnit::avx512)
+        return GroupCounter{&few_symbol_kernels::N_AVX3::count_groups, few_symbol_kernels::N_AVX3::lanes()};
+#endif
+#if HWY_TARGETS & HWY_AVX2
+    if (unit >= VectorUnit::avx2)
+        return GroupCounter{&few_symbol_kernels::N_AVX2::count_groups, few_symbol_kernels::N_AVX2::lanes()};
+#endif
+#if HWY_TARGETS & HWY_SSE4
+    if (unit >= VectorUnit::sse4)
+        return GroupCounter{&few_symbol_kernels::N_SSE4::count_groups, few_symbol_kernels::N_SSE4::lanes()};
+#endif
+    (void)unit;
+    return GroupCounter{};
+}
+
+#endif  // HWY_ONCE
