@@ -448,7 +448,6 @@ private:
         std::size_t held = 0;
         bool last = false;             // the data end in it
         std::string read_failure;      // told after its lines
-        std::exception_ptr failure;    // of the reading thread
     };
 
     // The next lines into the batch, blank ones passed over.
@@ -507,57 +506,13 @@ private:
     // cannot be started.
     bool read_batches_ahead(htsFile* file, TextBatch (&batches)[2], std::int64_t& line_number, int lanes)
     {
-        std::mutex lock;
-        std::condition_variable changed;
-        std::size_t filled = 0;  // batch k is batches[k % 2]
-        std::size_t taken = 0;
-        bool stop = false;
-        const auto read = [&] {
-            for (std::size_t k = 0;; ++k) {
-                {
-                    std::unique_lock<std::mutex> hold(lock);
-                    changed.wait(hold, [&] { return stop || k - taken < 2; });
-                    if (stop)
-                        return;
-                }
-                TextBatch& batch = batches[k % 2];
-                try {
-                    fill_text_batch(file, batch, line_number);
-                } catch (...) {
-                    batch.failure = std::current_exception();
-                    batch.last = true;
-                }
-                {
-                    const std::lock_guard<std::mutex> hold(lock);
-                    filled = k + 1;
-                }
-                changed.notify_all();
-                if (batch.last)
-                    return;
-            }
-        };
-        // The reading stops and is waited for however the taking ends.
-        ReadingAhead reading(lock, changed, stop);
-        if (!reading.start(read))
-            return false;
-        for (std::size_t k = 0;; ++k) {
-            {
-                std::unique_lock<std::mutex> hold(lock);
-                changed.wait(hold, [&] { return filled > k; });
-            }
-            TextBatch& batch = batches[k % 2];
-            if (batch.failure)
-                std::rethrow_exception(batch.failure);
-            take_text_batch(batch, lanes);
-            const bool last = batch.last;
-            {
-                const std::lock_guard<std::mutex> hold(lock);
-                taken = k + 1;
-            }
-            changed.notify_all();
-            if (last)
-                return true;
-        }
+        return take_batches_read_ahead(
+            2,
+            [&](std::size_t k) {
+                fill_text_batch(file, batches[k % 2], line_number);
+                return batches[k % 2].last;
+            },
+            [&](std::size_t k) { take_text_batch(batches[k % 2], lanes); });
     }
 
     // What htslib passes over or misreads is refused here, with the line: a
@@ -601,64 +556,101 @@ private:
         convert_site(headers_[static_cast<std::size_t>(lane)], slot.record.get(), slot.site);
     }
 
-    // BCF records in batches: read one after another, turned into codes on
-    // up to `threads` threads at once, then taken in file order; a record
-    // that cannot be read is told after the sites before it are taken.
+    // BCF records in batches: read one after another (on a thread of their
+    // own, a batch ahead, where there are threads), turned into codes on up
+    // to `threads` threads at once, then taken in file order; a record that
+    // cannot be read is told after the sites before it are taken.
     void read_binary_records(htsFile* file, bcf_hdr_t* header)
     {
         const int threads = std::clamp(options_.threads, 1, most_parsing_threads);
         const std::size_t batch_size = records_per_thread_in_a_batch * static_cast<std::size_t>(threads);
-        struct BinaryRecord {
-            Record record{bcf_init()};
-            SiteCodes site;
+        BinaryBatch batches[2] = {BinaryBatch(batch_size), BinaryBatch(batch_size)};
+        // The last record read, named only in a message.
+        LastRecord last_read;
+        const auto fill = [&](std::size_t k) {
+            fill_binary_batch(file, header, batches[k % 2], last_read);
+            return batches[k % 2].last;
         };
-        const auto batch = std::make_unique<BinaryRecord[]>(batch_size);
-        // The last record read (the slot before the one being read, which
-        // keeps it until the batch after wraps round to it), named only in a
-        // message.
-        const bcf1_t* last_read = nullptr;
-        const auto last_place = [&] { return place_of(header, last_read); };
-        for (bool more = true; more;) {
-            std::size_t held = 0;
-            std::string read_failure;
-            while (held < batch_size) {
-                bcf1_t* record = batch[held].record.get();
-                if (record == nullptr)
-                    throw std::bad_alloc();
-                const int got = next_record_fits(file) ? bcf_read(file, header, record) : -2;
-                if (got == -1) {
-                    more = false;
-                    break;
-                }
-                if (got < -1) {
-                    read_failure = "cannot read the record " +
-                                   (last_read == nullptr ? std::string("of the first site")
-                                                         : "after the site at " + last_place()) +
-                                   ": the file is damaged or cut short";
-                    more = false;
-                    break;
-                }
-                if (record->rid < 0 || record->rid >= header->n[BCF_DT_CTG]) {
-                    read_failure = "the record after " + (last_read == nullptr ? "the header" : last_place()) +
-                                   " names no contig of the header";
-                    more = false;
-                    break;
-                }
-                last_read = record;
-                ++held;
-            }
-            for_each_chunk(threads, static_cast<std::int64_t>(held), records_per_thread_in_a_batch,
-                           [&](std::int64_t first, std::int64_t end) {
-                               for (std::int64_t k = first; k < end; ++k) {
-                                   BinaryRecord& slot = batch[static_cast<std::size_t>(k)];
-                                   convert_site(header, slot.record.get(), slot.site);
-                               }
-                           });
-            for (std::size_t k = 0; k < held; ++k)
-                commit_site(header, batch[k].record.get(), batch[k].site);
-            if (!read_failure.empty())
-                fail_input(path_, read_failure);
+        const auto take = [&](std::size_t k) { take_binary_batch(header, batches[k % 2], threads); };
+        if (threads > 1 && take_batches_read_ahead(2, fill, take))
+            return;
+        for (bool last = false; !last;) {
+            last = fill(0);
+            take(0);
         }
+    }
+
+    struct BinaryRecord {
+        Record record{bcf_init()};
+        SiteCodes site;
+    };
+
+    // The records of a batch of BCF, and what ended the reading.
+    struct BinaryBatch {
+        explicit BinaryBatch(std::size_t size) : slots(std::make_unique<BinaryRecord[]>(size)), size(size) {}
+        std::unique_ptr<BinaryRecord[]> slots;
+        std::size_t size;
+        std::size_t held = 0;
+        bool last = false;
+        std::string read_failure;  // told after its records
+    };
+
+    // Where the last record read lies (its contig and position), which a
+    // message about the record after it names.
+    struct LastRecord {
+        bool any = false;
+        std::int32_t rid = 0;
+        hts_pos_t pos = 0;
+    };
+
+    void fill_binary_batch(htsFile* file, const bcf_hdr_t* header, BinaryBatch& batch, LastRecord& last_read)
+    {
+        batch.held = 0;
+        batch.read_failure.clear();
+        const auto last_place = [&] {
+            return site_place(bcf_hdr_id2name(header, last_read.rid), std::to_string(last_read.pos + 1));
+        };
+        while (batch.held < batch.size) {
+            bcf1_t* record = batch.slots[batch.held].record.get();
+            if (record == nullptr)
+                throw std::bad_alloc();
+            const int got = next_record_fits(file) ? bcf_read(file, header, record) : -2;
+            if (got == -1) {
+                batch.last = true;
+                return;
+            }
+            if (got < -1) {
+                batch.read_failure = "cannot read the record " +
+                                     (!last_read.any ? std::string("of the first site")
+                                                     : "after the site at " + last_place()) +
+                                     ": the file is damaged or cut short";
+                batch.last = true;
+                return;
+            }
+            if (record->rid < 0 || record->rid >= header->n[BCF_DT_CTG]) {
+                batch.read_failure = "the record after " + (!last_read.any ? "the header" : last_place()) +
+                                     " names no contig of the header";
+                batch.last = true;
+                return;
+            }
+            last_read = LastRecord{true, record->rid, record->pos};
+            ++batch.held;
+        }
+    }
+
+    void take_binary_batch(bcf_hdr_t* header, BinaryBatch& batch, int threads)
+    {
+        for_each_chunk(threads, static_cast<std::int64_t>(batch.held), records_per_thread_in_a_batch,
+                       [&](std::int64_t first, std::int64_t end) {
+                           for (std::int64_t k = first; k < end; ++k) {
+                               BinaryRecord& slot = batch.slots[static_cast<std::size_t>(k)];
+                               convert_site(header, slot.record.get(), slot.site);
+                           }
+                       });
+        for (std::size_t k = 0; k < batch.held; ++k)
+            commit_site(header, batch.slots[k].record.get(), batch.slots[k].site);
+        if (!batch.read_failure.empty())
+            fail_input(path_, batch.read_failure);
     }
 
     // A site as messages name it, CHROM:POS. htslib takes any bytes for a
