@@ -1,10 +1,15 @@
 #include "input/dosage_reader.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/parallel.hpp"
+#include "core/reading_ahead.hpp"
 #include "core/symbols.hpp"
 #include "input/input_failure.hpp"
 #include "input/name_index.hpp"
@@ -48,6 +53,13 @@ bool all_letters(std::string_view cell)
 
 enum class CellKind { missing, dosage, letters };
 
+// A batch holds about this many bytes of rows for each thread that turns
+// them into codes (and at most this many rows a thread), and no more threads
+// than this share one.
+constexpr std::size_t batch_bytes_per_thread = std::size_t{1} << 20;
+constexpr std::size_t most_rows_per_thread = 4096;
+constexpr int most_converting_threads = 16;
+
 CellKind kind_of(std::string_view cell)
 {
     if (is_missing_cell(cell))
@@ -69,9 +81,7 @@ public:
     GenotypeData read()
     {
         read_header();
-        std::vector<std::string_view> cells;
-        while (rows_.next(cells))
-            take_marker(cells);
+        read_markers();
         if (sites_->site_count() == 0)
             fail_input_line(rows_.file_name(), rows_.header_line(), "the header is followed by no marker");
         data_.column_count = static_cast<int>(4 * sites_->site_count());
@@ -87,6 +97,91 @@ public:
     }
 
 private:
+    // A marker's row as a batch holds it: its line, and what a converting
+    // thread made of it.
+    struct MarkerRow {
+        std::string text;
+        std::int64_t line_number = 0;
+        bool empty = false;        // a row of empty cells, passed over
+        std::string problem;       // what refuses the row, if anything
+        bool before_name = false;  // the problem comes before the marker's name
+        std::string name;
+        bool letters = false;      // genotype strings (else dosages)
+        std::uint64_t letters_seen = 0;
+        bool narrow = true;
+        std::vector<std::uint8_t> codes;  // narrow: one an individual; else four symbols each
+        std::int64_t other_ploidy = 0;
+    };
+
+    struct MarkerBatch {
+        std::vector<MarkerRow> rows;
+        std::size_t held = 0;
+        bool last = false;
+    };
+
+    // What a converting thread keeps from row to row.
+    struct Lane {
+        CellSplitter splitter;
+        std::vector<std::string_view> cells;
+    };
+
+    // The rows in batches: read one after another (on a thread of their
+    // own, a batch ahead, where there are threads), turned into codes on up
+    // to `threads` threads at once, then taken in file order, so that the
+    // first problem in the file is the one told.
+    void read_markers()
+    {
+        const int threads = std::clamp(options_.threads, 1, most_converting_threads);
+        std::vector<Lane> lanes(static_cast<std::size_t>(threads));
+        MarkerBatch batches[2];
+        const auto fill = [&](std::size_t k) {
+            fill_batch(batches[k % 2], threads);
+            return batches[k % 2].last;
+        };
+        const auto take = [&](std::size_t k) { take_batch(batches[k % 2], lanes); };
+        if (threads > 1 && take_batches_read_ahead(2, fill, take))
+            return;
+        for (bool last = false; !last;) {
+            last = fill(0);
+            take(0);
+        }
+    }
+
+    void fill_batch(MarkerBatch& batch, int threads)
+    {
+        const std::size_t most_bytes = batch_bytes_per_thread * static_cast<std::size_t>(threads);
+        const std::size_t most_rows = most_rows_per_thread * static_cast<std::size_t>(threads);
+        batch.held = 0;
+        std::size_t bytes = 0;
+        std::string_view line;
+        while (bytes < most_bytes && batch.held < most_rows) {
+            if (!rows_.next_line(line)) {
+                batch.last = true;
+                return;
+            }
+            if (batch.held == batch.rows.size())
+                batch.rows.emplace_back();
+            MarkerRow& row = batch.rows[batch.held++];
+            row.text.assign(line);
+            row.line_number = rows_.line_number();
+            bytes += line.size() + 1;
+        }
+    }
+
+    void take_batch(MarkerBatch& batch, std::vector<Lane>& lanes)
+    {
+        const auto count = static_cast<std::int64_t>(batch.held);
+        const auto threads = static_cast<std::int64_t>(lanes.size());
+        const std::int64_t chunk = std::max<std::int64_t>(1, (count + threads - 1) / threads);
+        for_each_chunk(static_cast<int>(threads), count, chunk, [&](std::int64_t first, std::int64_t end) {
+            Lane& lane = lanes[static_cast<std::size_t>(first / chunk)];
+            for (std::int64_t k = first; k < end; ++k)
+                convert_row(batch.rows[static_cast<std::size_t>(k)], lane);
+        });
+        for (std::size_t k = 0; k < batch.held; ++k)
+            take_marker(batch.rows[k]);
+    }
+
     void read_header()
     {
         if (!rows_.header(header_))
@@ -120,12 +215,22 @@ private:
         fail_input_line(rows_.file_name(), rows_.header_line(), problem);
     }
 
-    void take_marker(const std::vector<std::string_view>& cells)
+    // On any thread: the row's cells checked and turned into codes; the
+    // first problem met is kept instead.
+    void convert_row(MarkerRow& row, Lane& lane) const
     {
-        if (sites_->site_count() >= INT_MAX / 4)
-            rows_.fail("the file holds more markers than this program can count");
-        name_marker(cells[0]);
-        labels_.start_locus();
+        row.problem.clear();
+        row.other_ploidy = 0;
+        const TableRows::RowSplit split = rows_.split_row(row.text, lane.splitter, lane.cells, row.problem);
+        row.empty = split == TableRows::RowSplit::empty;
+        row.before_name = split == TableRows::RowSplit::refused;
+        if (split != TableRows::RowSplit::row)
+            return;
+        const std::vector<std::string_view>& cells = lane.cells;
+        row.name.assign(cells[0]);
+        const auto refuse = [&](std::size_t column, const std::string& problem) {
+            row.problem = rows_.column(column) + ": " + problem;
+        };
 
         // The row's cells are all dosages or all genotype strings; the first
         // one that is not missing decides which.
@@ -137,53 +242,88 @@ private:
             const CellKind kind = kind_of(cell);
             if (kind == CellKind::missing) {
                 if (!is_missing_cell(cell))
-                    rows_.fail_in_column(column, quoted(cell) +
-                                                     " is neither a dosage (0 to 4 copies of allele B) nor a "
-                                                     "genotype of four allele letters; NA, '.', -9 or an empty "
-                                                     "cell is a missing genotype");
+                    return refuse(column, quoted(cell) +
+                                              " is neither a dosage (0 to 4 copies of allele B) nor a "
+                                              "genotype of four allele letters; NA, '.', -9 or an empty "
+                                              "cell is a missing genotype");
                 continue;
             }
             if (row_kind == CellKind::missing) {
                 row_kind = kind;
                 deciding = column;
             } else if (kind != row_kind) {
-                rows_.fail_in_column(column, quoted(cell) + (kind == CellKind::dosage ? " is a dosage" : " is a genotype of allele letters") +
-                                                 ", but this marker's " + rows_.column(deciding) + " holds " +
-                                                 quoted(cells[deciding]));
+                return refuse(column, quoted(cell) +
+                                          (kind == CellKind::dosage ? " is a dosage" : " is a genotype of allele letters") +
+                                          ", but this marker's " + rows_.column(deciding) + " holds " +
+                                          quoted(cells[deciding]));
             }
             if (kind == CellKind::letters) {
                 if (cell.size() != 4) {
                     if (!options_.other_ploidy_missing)
-                        rows_.fail_in_column(column, quoted(cell) + " has " + std::to_string(cell.size()) +
-                                                         (cell.size() == 1 ? " allele" : " alleles") +
-                                                         "; a tetraploid genotype has 4 (or give --other-ploidy "
-                                                         "missing)");
-                    ++other_ploidy_missing_;
+                        return refuse(column, quoted(cell) + " has " + std::to_string(cell.size()) +
+                                                  (cell.size() == 1 ? " allele" : " alleles") +
+                                                  "; a tetraploid genotype has 4 (or give --other-ploidy "
+                                                  "missing)");
+                    ++row.other_ploidy;
                     continue;
                 }
                 for (const char c : cell)
                     letters_seen |= symbol_bits.letter[static_cast<unsigned char>(c)];
             }
         }
-        if (row_kind == CellKind::letters)
-            take_letter_row(cells, letters_seen);
+        row.letters = row_kind == CellKind::letters;
+        row.letters_seen = letters_seen;
+        if (row.letters)
+            letter_codes(cells, row);
         else
-            take_dosage_row(cells);
+            dosage_codes(cells, row);
     }
 
-    void name_marker(std::string_view name)
+    // The row taken in file order: its name, its alleles' labels and its
+    // codes, or its problem where the reading of one row after another
+    // meets it.
+    void take_marker(const MarkerRow& row)
+    {
+        if (row.empty)
+            return;
+        if (!row.problem.empty() && row.before_name)
+            rows_.fail_on_line(row.line_number, row.problem);
+        if (sites_->site_count() >= INT_MAX / 4)
+            rows_.fail_on_line(row.line_number, "the file holds more markers than this program can count");
+        name_marker(row.name, row.line_number);
+        if (!row.problem.empty())
+            rows_.fail_on_line(row.line_number, row.problem);
+        labels_.start_locus();
+        if (row.letters) {
+            // Letters in the order of their codes (A-Z, then a-z) take A,
+            // B, ... (letter_codes).
+            for (int n = 0; n < letter_count; ++n)
+                if ((row.letters_seen >> n & 1) != 0) {
+                    const unsigned char original = letter_of_number(n);
+                    labels_.add_label(std::string_view(reinterpret_cast<const char*>(&original), 1));
+                }
+        }
+        const std::size_t individuals = individual_columns_.size();
+        if (row.narrow)
+            std::memcpy(sites_->add_narrow_site(), row.codes.data(), individuals);
+        else
+            std::memcpy(sites_->add_wide_site(), row.codes.data(), 4 * individuals);
+        other_ploidy_missing_ += row.other_ploidy;
+    }
+
+    void name_marker(std::string_view name, std::int64_t line)
     {
         if (const std::string problem = name_problem(name); !problem.empty())
-            rows_.fail_in_column(0, "the marker name " + problem);
+            rows_.fail_on_line(line, rows_.column(0) + ": the marker name " + problem);
         data_.names.emplace_back(name);
-        marker_lines_.push_back(rows_.line_number());
+        marker_lines_.push_back(line);
         const int locus = static_cast<int>(data_.names.size()) - 1;
         if (const int earlier = locus_index_.add(locus); earlier != 0)
-            rows_.fail_in_column(0, "the marker name " + quoted(name) + " is also on line " +
-                                        std::to_string(marker_lines_[static_cast<std::size_t>(earlier) - 1]));
+            rows_.fail_on_line(line, rows_.column(0) + ": the marker name " + quoted(name) + " is also on line " +
+                                         std::to_string(marker_lines_[static_cast<std::size_t>(earlier) - 1]));
     }
 
-    void take_dosage_row(const std::vector<std::string_view>& cells)
+    void dosage_codes(const std::vector<std::string_view>& cells, MarkerRow& row) const
     {
         // The narrow code of each dosage: 4 - d copies of A, d of B.
         static const std::uint8_t codes[5] = {
@@ -191,28 +331,24 @@ private:
             SiteGenotypes::narrow_code("AABB"), SiteGenotypes::narrow_code("ABBB"),
             SiteGenotypes::narrow_code("BBBB")};
         static const std::uint8_t missing = SiteGenotypes::narrow_code("....");
-        std::uint8_t* row = sites_->add_narrow_site();
+        row.narrow = true;
+        row.codes.resize(individual_columns_.size());
         for (std::size_t i = 0; i < individual_columns_.size(); ++i) {
             const std::string_view cell = cells[individual_columns_[i]];
-            row[i] = kind_of(cell) == CellKind::dosage ? codes[cell[0] - '0'] : missing;
+            row.codes[i] = kind_of(cell) == CellKind::dosage ? codes[cell[0] - '0'] : missing;
         }
     }
 
-    void take_letter_row(const std::vector<std::string_view>& cells, std::uint64_t letters_seen)
+    void letter_codes(const std::vector<std::string_view>& cells, MarkerRow& row) const
     {
         // Letters in the order of their codes (A-Z, then a-z) take A, B, ...
         char letter_of[256] = {};
         int distinct = 0;
-        for (int n = 0; n < letter_count; ++n) {
-            if ((letters_seen >> n & 1) == 0)
-                continue;
-            const unsigned char original = letter_of_number(n);
-            letter_of[original] = static_cast<char>(letter_of_number(distinct++));
-            labels_.add_label(std::string_view(reinterpret_cast<const char*>(&original), 1));
-        }
-        const bool narrow = distinct <= 3;
-        std::uint8_t* narrow_row = narrow ? sites_->add_narrow_site() : nullptr;
-        char* wide_row = narrow ? nullptr : sites_->add_wide_site();
+        for (int n = 0; n < letter_count; ++n)
+            if ((row.letters_seen >> n & 1) != 0)
+                letter_of[letter_of_number(n)] = static_cast<char>(letter_of_number(distinct++));
+        row.narrow = distinct <= 3;
+        row.codes.resize((row.narrow ? 1 : 4) * individual_columns_.size());
         for (std::size_t i = 0; i < individual_columns_.size(); ++i) {
             const std::string_view cell = cells[individual_columns_[i]];
             char copies[4] = {'.', '.', '.', '.'};
@@ -223,10 +359,10 @@ private:
                     for (int j = k; j > 0 && copies[j - 1] > copies[j]; --j)
                         std::swap(copies[j - 1], copies[j]);
             }
-            if (narrow)
-                narrow_row[i] = SiteGenotypes::narrow_code(copies);
+            if (row.narrow)
+                row.codes[i] = SiteGenotypes::narrow_code(copies);
             else
-                std::memcpy(wide_row + 4 * i, copies, 4);
+                std::memcpy(row.codes.data() + 4 * i, copies, 4);
         }
     }
 

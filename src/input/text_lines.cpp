@@ -210,17 +210,46 @@ bool TableRows::header(std::vector<std::string>& names)
     return true;
 }
 
+TableRows::RowSplit TableRows::split_row(std::string_view line, CellSplitter& splitter,
+                                         std::vector<std::string_view>& cells, std::string& problem) const
+{
+    std::size_t bad_column = 0;
+    if (!splitter.split(line, separator_, cells, bad_column)) {
+        problem = "column " + std::to_string(bad_column) +
+                  ": a quoted cell is not closed on its line, or text follows its closing quote";
+        return RowSplit::refused;
+    }
+    if (all_cells_empty(cells))
+        return RowSplit::empty;
+    if (cells.size() < names_.size()) {
+        problem = "the row ends after column " + std::to_string(cells.size()) + ", but the header has " +
+                  std::to_string(names_.size()) + " columns";
+        return RowSplit::refused;
+    }
+    if (cells.size() > names_.size()) {
+        problem = "column " + std::to_string(names_.size() + 1) + " is past the last column of the header (" +
+                  std::to_string(names_.size()) + ")";
+        return RowSplit::refused;
+    }
+    return RowSplit::row;
+}
+
 bool TableRows::next(std::vector<std::string_view>& cells)
 {
-    if (!next_split(cells))
-        return false;
-    if (cells.size() < names_.size())
-        fail("the row ends after column " + std::to_string(cells.size()) + ", but the header has " +
-             std::to_string(names_.size()) + " columns");
-    if (cells.size() > names_.size())
-        fail("column " + std::to_string(names_.size() + 1) + " is past the last column of the header (" +
-             std::to_string(names_.size()) + ")");
-    return true;
+    std::string_view line;
+    for (;;) {
+        if (!lines_.next(line))
+            return false;
+        std::string problem;
+        switch (split_row(line, splitter_, cells, problem)) {
+        case RowSplit::row:
+            return true;
+        case RowSplit::empty:
+            continue;
+        case RowSplit::refused:
+            fail(problem);
+        }
+    }
 }
 
 std::string TableRows::column(std::size_t index) const
@@ -239,4 +268,9 @@ void TableRows::fail(const std::string& problem) const
 void TableRows::fail_in_column(std::size_t index, const std::string& problem) const
 {
     fail(column(index) + ": " + problem);
+}
+
+void TableRows::fail_on_line(std::int64_t line, const std::string& problem) const
+{
+    fail_input_line(lines_.file_name(), line, problem);
 }

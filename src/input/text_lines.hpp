@@ -89,6 +89,16 @@ public:
     // The next row's cells, as many as the header's; false after the last.
     bool next(std::vector<std::string_view>& cells);
 
+    // For a reader that splits its rows on several threads: the next line
+    // after the header as it stands (false after the last), and a line's
+    // cells as next() gives them, on any thread with a splitter of its own.
+    // A row that cannot be split, or is shorter or longer than the header,
+    // is refused with its problem (told with its line by fail_on_line).
+    bool next_line(std::string_view& line) { return lines_.next(line); }
+    enum class RowSplit { row, empty, refused };
+    RowSplit split_row(std::string_view line, CellSplitter& splitter, std::vector<std::string_view>& cells,
+                       std::string& problem) const;
+
     std::int64_t line_number() const { return lines_.line_number(); }
     std::int64_t header_line() const { return header_line_; }
     const std::string& file_name() const { return lines_.file_name(); }
@@ -99,6 +109,7 @@ public:
 
     [[noreturn]] void fail(const std::string& problem) const;
     [[noreturn]] void fail_in_column(std::size_t index, const std::string& problem) const;
+    [[noreturn]] void fail_on_line(std::int64_t line, const std::string& problem) const;
 
 private:
     bool next_split(std::vector<std::string_view>& cells);
