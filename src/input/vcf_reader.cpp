@@ -440,15 +440,18 @@ private:
         SiteCodes site;
     };
 
-    // The lines of a batch of text records, and what ended the reading.
-    struct TextBatch {
-        explicit TextBatch(std::size_t size) : slots(std::make_unique<TextRecord[]>(size)), size(size) {}
-        std::unique_ptr<TextRecord[]> slots;
+    // The records of a batch (lines of text, or BCF records), and what
+    // ended the reading.
+    template <class Slot>
+    struct RecordBatch {
+        explicit RecordBatch(std::size_t size) : slots(std::make_unique<Slot[]>(size)), size(size) {}
+        std::unique_ptr<Slot[]> slots;
         std::size_t size;
         std::size_t held = 0;
-        bool last = false;             // the data end in it
-        std::string read_failure;      // told after its lines
+        bool last = false;         // the data end in it
+        std::string read_failure;  // told after its records
     };
+    using TextBatch = RecordBatch<TextRecord>;
 
     // The next lines into the batch, blank ones passed over.
     void fill_text_batch(htsFile* file, TextBatch& batch, std::int64_t& line_number)
@@ -585,15 +588,7 @@ private:
         SiteCodes site;
     };
 
-    // The records of a batch of BCF, and what ended the reading.
-    struct BinaryBatch {
-        explicit BinaryBatch(std::size_t size) : slots(std::make_unique<BinaryRecord[]>(size)), size(size) {}
-        std::unique_ptr<BinaryRecord[]> slots;
-        std::size_t size;
-        std::size_t held = 0;
-        bool last = false;
-        std::string read_failure;  // told after its records
-    };
+    using BinaryBatch = RecordBatch<BinaryRecord>;
 
     // Where the last record read lies (its contig and position), which a
     // message about the record after it names.
