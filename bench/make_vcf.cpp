@@ -1,7 +1,9 @@
 // Writes a large, valid VCF of biallelic tetraploid sites for timing the
-// VCF reader:
+// VCF reader, or the same genotypes as a dosage table (--dosage: a marker
+// column CHROM_POS, chrom and pos columns, then each sample's count of ALT
+// copies, NA where missing) for timing the dosage reader:
 //
-//   make_vcf [--samples N] [--sites S] [--missing R] [--seed S] [-o FILE]
+//   make_vcf [--samples N] [--sites S] [--missing R] [--seed S] [--dosage] [-o FILE]
 //
 // The same options always give the same bytes on any machine: the draws
 // are our own splitmix64 and integer arithmetic only. Each site has its own
@@ -24,6 +26,7 @@ struct Options {
     long sites = 100000;
     double missing = 0.02;
     std::uint64_t seed = 1;
+    bool dosage = false;
     const char* output = nullptr;
 };
 
@@ -46,11 +49,12 @@ private:
 {
     std::fprintf(stderr,
                  "make_vcf: %s\n"
-                 "usage: make_vcf [--samples N] [--sites S] [--missing R] [--seed S] [-o FILE]\n"
+                 "usage: make_vcf [--samples N] [--sites S] [--missing R] [--seed S] [--dosage] [-o FILE]\n"
                  "  --samples N  sample columns (default 1000)\n"
                  "  --sites S    biallelic sites (default 100000, at most 1000000)\n"
                  "  --missing R  fraction of genotypes written ./././., 0 to 1 (default 0.02)\n"
                  "  --seed S     seed of the generator (default 1)\n"
+                 "  --dosage     write the genotypes as a dosage table (tab-separated) instead\n"
                  "  -o FILE      write to FILE instead of standard output\n",
                  problem.c_str());
     std::exit(2);
@@ -73,6 +77,10 @@ Options parse(int argc, char** argv)
         const std::string option = argv[i];
         if (option == "-h" || option == "--help")
             usage("writes a VCF file");
+        if (option == "--dosage") {
+            options.dosage = true;
+            continue;
+        }
         if (option != "--samples" && option != "--sites" && option != "--missing" && option != "--seed" &&
             option != "-o")
             usage("unknown option " + option);
@@ -112,11 +120,16 @@ int main(int argc, char** argv)
     static char buffer[1 << 20];
     std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
 
-    std::string text = "##fileformat=VCFv4.2\n##source=fourfold make_vcf\n";
-    for (int c = 1; c <= 10; ++c)
-        text += "##contig=<ID=chr" + std::to_string(c) + ",length=10000000>\n";
-    text += "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">\n"
-            "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT";
+    std::string text;
+    if (options.dosage) {
+        text = "marker\tchrom\tpos";
+    } else {
+        text = "##fileformat=VCFv4.2\n##source=fourfold make_vcf\n";
+        for (int c = 1; c <= 10; ++c)
+            text += "##contig=<ID=chr" + std::to_string(c) + ",length=10000000>\n";
+        text += "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">\n"
+                "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT";
+    }
     for (long s = 1; s <= options.samples; ++s) {
         char name[32];
         std::snprintf(name, sizeof name, "\tS%05ld", s);
@@ -138,12 +151,23 @@ int main(int argc, char** argv)
         const int alt = (ref + 1 + static_cast<int>((bases_draw >> 2) % 3)) & 3;
         // The ALT frequency in 64ths, 1 to 63, as a threshold on 32 bits.
         const std::uint64_t alt_below = ((random.next() >> 32) % 63 + 1) << 26;
-        line = "chr" + std::to_string(chromosome) + "\t" + std::to_string(position) + "\t.\t" + bases[ref] + "\t" +
-               bases[alt] + "\t.\tPASS\t.\tGT";
+        const std::string chrom = "chr" + std::to_string(chromosome);
+        if (options.dosage)
+            line = chrom + "_" + std::to_string(position) + "\t" + chrom + "\t" + std::to_string(position);
+        else
+            line = chrom + "\t" + std::to_string(position) + "\t.\t" + bases[ref] + "\t" + bases[alt] + "\t.\tPASS\t.\tGT";
         for (long s = 0; s < options.samples; ++s) {
             const std::uint64_t draw = random.next();
             if ((draw >> 32) < missing_below) {
-                line += "\t./././.";
+                line += options.dosage ? "\tNA" : "\t./././.";
+                continue;
+            }
+            if (options.dosage) {
+                char dosage[3] = {'\t', '0', '\0'};
+                for (int copy = 0; copy < 4; ++copy)
+                    if (((draw >> (8 * copy)) & 0xFF) << 24 < alt_below)
+                        ++dosage[1];
+                line += dosage;
                 continue;
             }
             char genotype[9] = {'\t', '0', '/', '0', '/', '0', '/', '0', '\0'};
