@@ -1,0 +1,82 @@
+// The read-ahead loop of the VCF, BCF and dosage readers: batches filled on
+// a thread of their own, never more than the slots ahead of the taking, and
+// taken in order; a failure of the filling is thrown at its batch's turn,
+// after every batch before it has been taken, and a failure of the taking
+// stops the filling.
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/reading_ahead.hpp"
+
+namespace {
+
+TEST(TakeBatchesReadAhead, TakesEveryBatchInOrderNeverMoreThanTheSlotsAhead)
+{
+    for (const std::size_t slots : {1u, 2u, 5u}) {
+        SCOPED_TRACE(slots);
+        const std::size_t batches = 40;
+        std::vector<std::size_t> contents(slots, 0);
+        std::atomic<std::size_t> filled{0};
+        std::atomic<std::size_t> taken{0};
+        std::vector<std::size_t> seen;
+        bool ahead_too_far = false;
+        const bool started = take_batches_read_ahead(
+            slots,
+            [&](std::size_t k) {
+                if (k >= taken.load() + slots)
+                    ahead_too_far = true;
+                contents[k % slots] = 1000 + k;
+                filled = k + 1;
+                return k + 1 == batches;
+            },
+            [&](std::size_t k) {
+                seen.push_back(contents[k % slots]);
+                taken = k + 1;
+            });
+        ASSERT_TRUE(started);
+        EXPECT_FALSE(ahead_too_far);
+        ASSERT_EQ(seen.size(), batches);
+        for (std::size_t k = 0; k < batches; ++k)
+            EXPECT_EQ(seen[k], 1000 + k);
+    }
+}
+
+TEST(TakeBatchesReadAhead, AFillingFailureIsThrownAtItsTurnAndATakingFailureStopsTheFilling)
+{
+    std::vector<std::size_t> taken;
+    try {
+        take_batches_read_ahead(
+            2,
+            [&](std::size_t k) {
+                if (k == 3)
+                    throw std::runtime_error("batch 3 cannot be read");
+                return false;
+            },
+            [&](std::size_t k) { taken.push_back(k); });
+        FAIL() << "no failure";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_EQ(std::string(failure.what()), "batch 3 cannot be read");
+    }
+    EXPECT_EQ(taken, (std::vector<std::size_t>{0, 1, 2}));
+
+    // The data never end: the filling stops once the taking has failed.
+    std::atomic<std::size_t> fills{0};
+    EXPECT_THROW(take_batches_read_ahead(
+                     2,
+                     [&](std::size_t) {
+                         ++fills;
+                         return false;
+                     },
+                     [&](std::size_t k) {
+                         if (k == 5)
+                             throw std::runtime_error("batch 5 is refused");
+                     }),
+                 std::runtime_error);
+    EXPECT_LE(fills.load(), 8u);
+}
+
+}  // namespace
