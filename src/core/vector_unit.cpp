@@ -26,6 +26,8 @@ VectorUnit widest_vector_unit(VectorUnit ceiling)
         widest = VectorUnit::avx2;
     else if ((present & HWY_SSE4) != 0)
         widest = VectorUnit::sse4;
+    else if ((present & HWY_SSSE3) != 0)
+        widest = VectorUnit::ssse3;
     return widest < ceiling ? widest : ceiling;
 }
 
@@ -36,6 +38,8 @@ const char* vector_unit_name(VectorUnit unit)
     switch (unit) {
     case VectorUnit::basic:
         return "basic";
+    case VectorUnit::ssse3:
+        return "SSSE3";
     case VectorUnit::sse4:
         return "SSE4";
     case VectorUnit::avx2:

@@ -6,7 +6,8 @@
 // called where they are present.
 enum class VectorUnit {
     basic,   // no vector kernel: the plain loops
-    sse4,    // 16 bytes (SSE4.2)
+    ssse3,   // 16 bytes (SSSE3: Intel processors since 2006, AMD since 2011)
+    sse4,    // 16 bytes (SSE4.2 with AES and CLMUL, as Highway groups them)
     avx2,    // 32 bytes (AVX2 with BMI2 and FMA, as Highway groups them)
     avx512,  // 64 bytes (AVX-512 F, VL, DQ and BW)
 };

@@ -28,8 +28,8 @@ namespace plain_line_kernels {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Compiled for the x86 vector units only (SSE4 and wider).
-#if HWY_TARGET <= HWY_SSE4
+// Compiled for the x86 vector units only (SSSE3 and wider).
+#if HWY_TARGET <= HWY_SSSE3
 
 template <class D>
 HWY_INLINE hn::Mask<D> symbols_among(D d, hn::Vec<D> bytes)
@@ -121,7 +121,7 @@ void copy_compressed(const unsigned char* line, std::size_t length, char* row)
 }
 #endif
 
-#endif  // HWY_TARGET <= HWY_SSE4
+#endif  // HWY_TARGET <= HWY_SSSE3
 
 }  // namespace HWY_NAMESPACE
 }  // namespace plain_line_kernels
@@ -142,6 +142,10 @@ SweepKernel vector_sweep(VectorUnit unit)
 #if HWY_TARGETS & HWY_SSE4
     if (unit >= VectorUnit::sse4)
         return &plain_line_kernels::N_SSE4::sweep;
+#endif
+#if HWY_TARGETS & HWY_SSSE3
+    if (unit >= VectorUnit::ssse3)
+        return &plain_line_kernels::N_SSSE3::sweep;
 #endif
     (void)unit;
     return nullptr;

@@ -71,7 +71,7 @@ std::vector<VectorUnit> units_here()
         if (unit == VectorUnit::basic || draw_scan_detail::wide_scan(unit) != nullptr)
             units.push_back(unit);
         else
-            EXPECT_EQ(unit, VectorUnit::sse4) << "no wide scan for " << vector_unit_name(unit);
+            EXPECT_LT(unit, VectorUnit::avx2) << "no wide scan for " << vector_unit_name(unit);
     return units;
 }
 

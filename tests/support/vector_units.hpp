@@ -10,7 +10,7 @@
 inline std::vector<VectorUnit> vector_units_here()
 {
     std::vector<VectorUnit> units{VectorUnit::basic};
-    for (const VectorUnit unit : {VectorUnit::sse4, VectorUnit::avx2, VectorUnit::avx512})
+    for (const VectorUnit unit : {VectorUnit::ssse3, VectorUnit::sse4, VectorUnit::avx2, VectorUnit::avx512})
         if (widest_vector_unit(unit) == unit)
             units.push_back(unit);
         else

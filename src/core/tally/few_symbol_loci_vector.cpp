@@ -23,8 +23,8 @@ namespace few_symbol_kernels {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Compiled for the x86 vector units only (SSE4 and wider).
-#if HWY_TARGET <= HWY_SSE4
+// Compiled for the x86 vector units only (SSSE3 and wider).
+#if HWY_TARGET <= HWY_SSSE3
 
 int count_groups(const FewSymbolPlanes& planes, const unsigned char* copies, int first, int count,
                  std::int32_t* counters, std::vector<std::uint32_t>* keys)
@@ -70,7 +70,7 @@ int count_groups(const FewSymbolPlanes& planes, const unsigned char* copies, int
 
 int lanes() { return static_cast<int>(hn::Lanes(hn::ScalableTag<std::uint32_t>())); }
 
-#endif  // HWY_TARGET <= HWY_SSE4
+#endif  // HWY_TARGET <= HWY_SSSE3
 
 }  // namespace HWY_NAMESPACE
 }  // namespace few_symbol_kernels
@@ -91,6 +91,10 @@ GroupCounter group_counter(VectorUnit unit)
 #if HWY_TARGETS & HWY_SSE4
     if (unit >= VectorUnit::sse4)
         return GroupCounter{&few_symbol_kernels::N_SSE4::count_groups, few_symbol_kernels::N_SSE4::lanes()};
+#endif
+#if HWY_TARGETS & HWY_SSSE3
+    if (unit >= VectorUnit::ssse3)
+        return GroupCounter{&few_symbol_kernels::N_SSSE3::count_groups, few_symbol_kernels::N_SSSE3::lanes()};
 #endif
     (void)unit;
     return GroupCounter{};

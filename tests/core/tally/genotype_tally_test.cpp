@@ -193,7 +193,7 @@ std::vector<VectorUnit> units_here()
 {
     const std::vector<VectorUnit> units = vector_units_here();
     for (const VectorUnit unit : units)
-        EXPECT_EQ(group_counter(unit).lanes, unit == VectorUnit::sse4     ? 4
+        EXPECT_EQ(group_counter(unit).lanes, unit == VectorUnit::ssse3 || unit == VectorUnit::sse4 ? 4
                                              : unit == VectorUnit::avx2   ? 8
                                              : unit == VectorUnit::avx512 ? 16
                                                                           : 0)
