@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,6 +118,9 @@ private:
         std::vector<MarkerRow> rows;
         std::size_t held = 0;
         bool last = false;
+        // What stopped the reading (a read error, say), told after the
+        // rows read before it, as a reading row by row would.
+        std::exception_ptr failure;
     };
 
     // What a converting thread keeps from row to row.
@@ -152,19 +156,26 @@ private:
         const std::size_t most_bytes = batch_bytes_per_thread * static_cast<std::size_t>(threads);
         const std::size_t most_rows = most_rows_per_thread * static_cast<std::size_t>(threads);
         batch.held = 0;
+        batch.failure = nullptr;
         std::size_t bytes = 0;
         std::string_view line;
-        while (bytes < most_bytes && batch.held < most_rows) {
-            if (!rows_.next_line(line)) {
-                batch.last = true;
-                return;
+        try {
+            while (bytes < most_bytes && batch.held < most_rows) {
+                if (!rows_.next_line(line)) {
+                    batch.last = true;
+                    return;
+                }
+                if (batch.held == batch.rows.size())
+                    batch.rows.emplace_back();
+                MarkerRow& row = batch.rows[batch.held];
+                row.text.assign(line);
+                row.line_number = rows_.line_number();
+                ++batch.held;
+                bytes += line.size() + 1;
             }
-            if (batch.held == batch.rows.size())
-                batch.rows.emplace_back();
-            MarkerRow& row = batch.rows[batch.held++];
-            row.text.assign(line);
-            row.line_number = rows_.line_number();
-            bytes += line.size() + 1;
+        } catch (...) {
+            batch.failure = std::current_exception();
+            batch.last = true;
         }
     }
 
@@ -180,6 +191,8 @@ private:
         });
         for (std::size_t k = 0; k < batch.held; ++k)
             take_marker(batch.rows[k]);
+        if (batch.failure)
+            std::rethrow_exception(batch.failure);
     }
 
     void read_header()

@@ -400,11 +400,13 @@ public:
             FilledBlock& block = blocks[k % blocks_ahead];
             if (block.failure)
                 std::rethrow_exception(block.failure);
-            if (block.error != 0)
-                fail_file("cannot read the genotype file", block.error);
             sweep_block(block.bytes.data(), block.ended, lines, &block.bytes.feeds);
             if (!take_lines(block.bytes.data(), lines))
                 break;  // A Ctrl-Z ended the data.
+            // A read that failed is told after the lines read whole before
+            // it, as a reading from one read to the next tells it.
+            if (block.error != 0)
+                fail_file("cannot read the genotype file", block.error);
             block_start_ += static_cast<std::int64_t>(block.ended);
             // Once taken, the block is the reading's again.
             const bool at_end = block.at_end;

@@ -268,12 +268,15 @@ private:
             fail_input(path_, "htslib cannot open the genotype file");
         Line line;
         for (;;) {
+            errno = 0;
             const int got = hts_getline(file.get(), '\n', &line.text);
-            if (got < -1)
-                fail_input(path_, header_lines_ == 0 ? std::string("cannot read the header: the compressed data are damaged")
+            const int error_number = errno;
+            if (got < -1) {
+                const std::string problem = read_problem(file.get(), error_number);
+                fail_input(path_, header_lines_ == 0 ? "cannot read the header: " + problem
                                                      : "cannot read the header past line " +
-                                                           std::to_string(header_lines_) +
-                                                           ": the compressed data are damaged");
+                                                           std::to_string(header_lines_) + ": " + problem);
+            }
             if (got < 0)
                 fail_input(path_, "ends before its #CHROM line (the column header)");
             drop_final_carriage_return(file.get(), line, ends_in_carriage_return_);
@@ -336,6 +339,15 @@ private:
             fail_input(path_, "the header of this BCF file is " +
                                   plural(static_cast<std::int64_t>(length), "byte", "bytes") +
                                   " long, more than the file can hold: it is damaged or cut short");
+    }
+
+    // Why htslib could read no further: the disk's error (a read that
+    // failed, its errno), or compressed data that cannot be inflated.
+    static std::string read_problem(htsFile* file, int error_number)
+    {
+        if (file->is_bgzf && (file->fp.bgzf->errcode & BGZF_ERR_IO) == 0)
+            return "the compressed data are damaged";
+        return std::strerror(error_number != 0 ? error_number : EIO);
     }
 
     // The lengths at the start of the next record, where the bytes htslib
@@ -460,13 +472,15 @@ private:
         batch.read_failure.clear();
         while (batch.held < batch.size) {
             TextRecord& slot = batch.slots[batch.held];
+            errno = 0;
             const int got = hts_getline(file, '\n', &slot.line.text);
+            const int error_number = errno;
             // A block that cannot be inflated ends the line before it as if
             // the line ended there (htslib hands over what it has); the
             // stream's error tells it from a short line.
             if (got < -1 || (got >= 0 && file->is_bgzf && file->fp.bgzf->errcode != 0)) {
-                batch.read_failure = "cannot read past line " + std::to_string(line_number) +
-                                     ": the compressed data are damaged";
+                batch.read_failure =
+                    "cannot read past line " + std::to_string(line_number) + ": " + read_problem(file, error_number);
                 batch.last = true;
                 return;
             }

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +37,24 @@ Spawned spawn_binary(const fs::path& working_dir, const BinaryOptions& options)
     for (const std::string& arg : options.args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    // The run's environment, made before the fork (the child may not take
+    // memory): this program's, with the additions in place of any of the
+    // same name.
+    std::vector<std::string> environment = options.environment;
+    std::vector<char*> envp;
+    if (!environment.empty()) {
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string_view text(*entry);
+            bool replaced = false;
+            for (const std::string& added : environment)
+                replaced = replaced || text.substr(0, text.find('=') + 1) == added.substr(0, added.find('=') + 1);
+            if (!replaced)
+                envp.push_back(*entry);
+        }
+        for (std::string& added : environment)
+            envp.push_back(added.data());
+        envp.push_back(nullptr);
+    }
 
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
@@ -68,7 +87,10 @@ Spawned spawn_binary(const fs::path& working_dir, const BinaryOptions& options)
             std::signal(signal_number, SIG_DFL);
         for (int fd : options.closed_descriptors)
             close(fd);
-        execv(FOURFOLD_BINARY, argv.data());
+        if (envp.empty())
+            execv(FOURFOLD_BINARY, argv.data());
+        else
+            execve(FOURFOLD_BINARY, argv.data(), envp.data());
         _exit(127);
     }
     close(in_pipe[0]);

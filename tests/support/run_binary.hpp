@@ -27,6 +27,7 @@ struct BinaryOptions {
     std::optional<std::uint64_t> file_size_limit;
     std::optional<std::uint64_t> stack_limit;
     std::vector<int> closed_descriptors;
+    std::vector<std::string> environment;  // NAME=value, added to the run's own
 };
 
 BinaryResult run_fourfold_binary(const std::filesystem::path& working_dir, const std::string& answers,
