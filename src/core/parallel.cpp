@@ -192,6 +192,16 @@ void for_each_chunk(int threads, std::int64_t items, std::int64_t chunk_size,
         std::rethrow_exception(job.failure);
 }
 
+void for_each_lane(int lanes, std::int64_t items,
+                   const std::function<void(int lane, std::int64_t first, std::int64_t end)>& do_run)
+{
+    lanes = std::max(lanes, 1);
+    const std::int64_t run = std::max<std::int64_t>(1, (items + lanes - 1) / lanes);
+    for_each_chunk(lanes, items, run, [&](std::int64_t first, std::int64_t end) {
+        do_run(static_cast<int>(first / run), first, end);
+    });
+}
+
 int available_processors()
 {
     cpu_set_t set;

@@ -17,6 +17,14 @@
 void for_each_chunk(int threads, std::int64_t items, std::int64_t chunk_size,
                     const std::function<void(std::int64_t first, std::int64_t end)>& do_chunk);
 
+// Items 0 .. items - 1 in at most `lanes` runs of consecutive items, one run
+// a thread, each run knowing its lane (0 .. lanes - 1), for work that keeps
+// scratch state of its own per thread (a parser, a copy of a header). The
+// runs depend on the number of lanes, so what is made of an item must not
+// depend on its lane.
+void for_each_lane(int lanes, std::int64_t items,
+                   const std::function<void(int lane, std::int64_t first, std::int64_t end)>& do_run);
+
 // The number of processors this process may run on (its affinity mask), at
 // least 1.
 int available_processors();

@@ -117,3 +117,19 @@ bool take_batches_read_ahead(std::size_t slots, Fill&& fill, Take&& take)
             return true;
     }
 }
+
+// The batches taken the same way, read ahead on a thread of their own where
+// `read_ahead` is true and the thread can be started, else filled and taken
+// one after the other. Returns whether a thread read them.
+template <class Fill, class Take>
+bool take_batches(bool read_ahead, std::size_t slots, Fill&& fill, Take&& take)
+{
+    if (read_ahead && take_batches_read_ahead(slots, fill, take))
+        return true;
+    for (std::size_t k = 0;; ++k) {
+        const bool last = fill(k);
+        take(k);
+        if (last)
+            return false;
+    }
+}

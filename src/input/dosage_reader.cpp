@@ -143,12 +143,7 @@ private:
             return batches[k % 2].last;
         };
         const auto take = [&](std::size_t k) { take_batch(batches[k % 2], lanes); };
-        if (threads > 1 && take_batches_read_ahead(2, fill, take))
-            return;
-        for (bool last = false; !last;) {
-            last = fill(0);
-            take(0);
-        }
+        take_batches(threads > 1, 2, fill, take);
     }
 
     void fill_batch(MarkerBatch& batch, int threads)
@@ -181,14 +176,12 @@ private:
 
     void take_batch(MarkerBatch& batch, std::vector<Lane>& lanes)
     {
-        const auto count = static_cast<std::int64_t>(batch.held);
-        const auto threads = static_cast<std::int64_t>(lanes.size());
-        const std::int64_t chunk = std::max<std::int64_t>(1, (count + threads - 1) / threads);
-        for_each_chunk(static_cast<int>(threads), count, chunk, [&](std::int64_t first, std::int64_t end) {
-            Lane& lane = lanes[static_cast<std::size_t>(first / chunk)];
-            for (std::int64_t k = first; k < end; ++k)
-                convert_row(batch.rows[static_cast<std::size_t>(k)], lane);
-        });
+        for_each_lane(static_cast<int>(lanes.size()), static_cast<std::int64_t>(batch.held),
+                      [&](int lane, std::int64_t first, std::int64_t end) {
+                          Lane& scratch = lanes[static_cast<std::size_t>(lane)];
+                          for (std::int64_t k = first; k < end; ++k)
+                              convert_row(batch.rows[static_cast<std::size_t>(k)], scratch);
+                      });
         for (std::size_t k = 0; k < batch.held; ++k)
             take_marker(batch.rows[k]);
         if (batch.failure)

@@ -422,14 +422,13 @@ private:
         const std::size_t batch_size = records_per_thread_in_a_batch * static_cast<std::size_t>(lanes);
         TextBatch batches[2] = {TextBatch(batch_size), TextBatch(batch_size)};
         std::int64_t line_number = header_lines_;
-        if (lanes > 1 && read_batches_ahead(file, batches, line_number, lanes))
-            return;
-        for (;;) {
-            fill_text_batch(file, batches[0], line_number);
-            take_text_batch(batches[0], lanes);
-            if (batches[0].last)
-                return;
-        }
+        take_batches(
+            lanes > 1, 2,
+            [&](std::size_t k) {
+                fill_text_batch(file, batches[k % 2], line_number);
+                return batches[k % 2].last;
+            },
+            [&](std::size_t k) { take_text_batch(batches[k % 2], lanes); });
     }
 
     // A site's record turned into its genotype codes (convert_site), or the
@@ -500,14 +499,11 @@ private:
     // A batch's records parsed on the lanes, then taken in order.
     void take_text_batch(TextBatch& batch, int lanes)
     {
-        const auto chunk = std::max<std::int64_t>(
-            1, static_cast<std::int64_t>((batch.held + static_cast<std::size_t>(lanes) - 1) /
-                                         static_cast<std::size_t>(lanes)));
-        for_each_chunk(lanes, static_cast<std::int64_t>(batch.held), chunk, [&](std::int64_t first, std::int64_t end) {
-            const auto lane = static_cast<int>(first / chunk);
-            for (std::int64_t k = first; k < end; ++k)
-                parse_text_record(batch.slots[static_cast<std::size_t>(k)], lane);
-        });
+        for_each_lane(lanes, static_cast<std::int64_t>(batch.held),
+                      [&](int lane, std::int64_t first, std::int64_t end) {
+                          for (std::int64_t k = first; k < end; ++k)
+                              parse_text_record(batch.slots[static_cast<std::size_t>(k)], lane);
+                      });
         for (std::size_t k = 0; k < batch.held; ++k) {
             TextRecord& slot = batch.slots[k];
             if (!slot.problem.empty())
@@ -516,20 +512,6 @@ private:
         }
         if (!batch.read_failure.empty())
             fail_input(path_, batch.read_failure);
-    }
-
-    // The batches filled on a thread of their own, one ahead of the one
-    // being taken. Returns false, having read nothing, where the thread
-    // cannot be started.
-    bool read_batches_ahead(htsFile* file, TextBatch (&batches)[2], std::int64_t& line_number, int lanes)
-    {
-        return take_batches_read_ahead(
-            2,
-            [&](std::size_t k) {
-                fill_text_batch(file, batches[k % 2], line_number);
-                return batches[k % 2].last;
-            },
-            [&](std::size_t k) { take_text_batch(batches[k % 2], lanes); });
     }
 
     // What htslib passes over or misreads is refused here, with the line: a
@@ -589,12 +571,7 @@ private:
             return batches[k % 2].last;
         };
         const auto take = [&](std::size_t k) { take_binary_batch(header, batches[k % 2], threads); };
-        if (threads > 1 && take_batches_read_ahead(2, fill, take))
-            return;
-        for (bool last = false; !last;) {
-            last = fill(0);
-            take(0);
-        }
+        take_batches(threads > 1, 2, fill, take);
     }
 
     struct BinaryRecord {

@@ -16,12 +16,6 @@ FewSymbolLoci::FewSymbolLoci(const std::uint32_t* bounds, int count, std::int64_
         typed_start_plane_.assign(loci_.size(), 0);
         multiplier_plane_.assign(loci_.size(), 0);
         first_counter_plane_.assign(loci_.size(), 0);
-        // (The planes keep their places: only their values change.)
-        planes_ = FewSymbolPlanes{{symbol_planes_[0].data(), symbol_planes_[1].data(), symbol_planes_[2].data()},
-                                  counted_plane_.data(),
-                                  multiplier_plane_.data(),
-                                  first_counter_plane_.data(),
-                                  typed_start_plane_.data()};
     }
     std::size_t total = 0;
     for (std::size_t k = 0; k < loci_.size(); ++k) {

@@ -35,11 +35,6 @@ public:
     // here.
     FewSymbolLoci(const std::uint32_t* bounds, int count, std::int64_t most_table_counters,
                   VectorUnit widest = widest_vector_unit());
-    // (planes_ points into the planes: moved with them, never copied.)
-    FewSymbolLoci(const FewSymbolLoci&) = delete;
-    FewSymbolLoci& operator=(const FewSymbolLoci&) = delete;
-    FewSymbolLoci(FewSymbolLoci&&) = default;
-    FewSymbolLoci& operator=(FewSymbolLoci&&) = default;
 
     // Counts one individual at every locus of the run, copies pointing at
     // the first locus's four; the loci it does not count (add is false)
@@ -130,8 +125,11 @@ private:
     int add_row_in_groups(const unsigned char* copies, std::vector<int>& left)
     {
         const int count = static_cast<int>(loci_.size());
+        const FewSymbolPlanes planes{
+            {symbol_planes_[0].data(), symbol_planes_[1].data(), symbol_planes_[2].data()}, counted_plane_.data(),
+            multiplier_plane_.data(), first_counter_plane_.data(), typed_start_plane_.data()};
         for (int k = 0;;) {
-            k = groups_.count(planes_, copies, k, count, counters_.data(), keys_.data());
+            k = groups_.count(planes, copies, k, count, counters_.data(), keys_.data());
             if (k + groups_.lanes > count)
                 return k;
             add_one_by_one(k, k + groups_.lanes, copies, left);
@@ -154,7 +152,6 @@ private:
     // What the counting of several loci at a time reads (FewSymbolPlanes),
     // where there is a vector unit.
     GroupCounter groups_;
-    FewSymbolPlanes planes_{};
     std::vector<std::uint32_t> symbol_planes_[3];
     std::vector<std::uint32_t> counted_plane_;
     std::vector<std::uint32_t> multiplier_plane_;

@@ -136,6 +136,6 @@ ReadTallies WindowTally::finish()
     });
     read.letters_met = std::move(letters_met_);
     counters_ = std::vector<std::unique_ptr<LocusCounter>>();
-    few_ = std::vector<std::optional<FewSymbolLoci>>();
+    few_ = {};
     return read;
 }
