@@ -1,9 +1,8 @@
 #include "genotypes/two_allele_runs.hpp"
 
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <limits>
+#include <memory>
 
 #include "core/parallel.hpp"
 #include "genotypes/found_genotypes.hpp"
@@ -22,11 +21,10 @@ constexpr std::int64_t draws_per_slice = std::int64_t{1} << 14;
 
 // The draws [first, first + count) counted from the generator's state
 // `start`, each as its four rows in bits 0 to 3 (bit k for the k-th
-// result), on up to `threads` threads.
+// result), into bits[0 .. count - 1], on up to `threads` threads.
 void make_draws(const unsigned char* row_of, std::uint32_t start, std::int64_t first, std::int64_t count, int threads,
-                std::vector<unsigned char>& bits)
+                unsigned char* bits)
 {
-    bits.resize(static_cast<std::size_t>(count));
     for_each_chunk(threads, count, draws_per_slice, [&](std::int64_t from, std::int64_t end) {
         std::uint32_t state = GeneratorLeap::of_draws(first + from)(start);
         for (std::int64_t n = from; n < end; ++n) {
@@ -35,7 +33,7 @@ void make_draws(const unsigned char* row_of, std::uint32_t start, std::int64_t f
                            d2 = row_of[lcg::output(four_steps.a[2] * state + four_steps.c[2])],
                            d3 = row_of[lcg::output(four_steps.a[3] * state + four_steps.c[3])];
             state = four_steps.a[3] * state + four_steps.c[3];
-            bits[static_cast<std::size_t>(n)] = static_cast<unsigned char>(d0 | (d1 << 1) | (d2 << 2) | (d3 << 3));
+            bits[n] = static_cast<unsigned char>(d0 | (d1 << 1) | (d2 << 2) | (d3 << 3));
         }
     });
 }
@@ -63,175 +61,71 @@ const DrawsOfBits draws_of_bits;
 namespace {
 
 // The draws of a run on hand: bits[k] is draw first + k. Made afresh from
-// the draw `at` on, about as many as the loci left will take.
+// the draw `at` on, about as many as the loci left will take. The storage
+// is kept from one making to the next and never cleared, so that its pages
+// are first touched by the threads making the draws, each its own slices,
+// rather than all cleared on one thread beforehand.
 struct RunDraws {
     const unsigned char* table;
     std::uint32_t start;
     int threads;
     std::int64_t first = 0;
-    std::vector<unsigned char> bits;
+    std::int64_t count = 0;
+    std::int64_t room = 0;
+    std::unique_ptr<unsigned char[]> bits;
 
-    std::int64_t end() const { return first + static_cast<std::int64_t>(bits.size()); }
+    std::int64_t end() const { return first + count; }
     unsigned at(std::int64_t draw) const { return bits[static_cast<std::size_t>(draw - first)]; }
     void make_from(std::int64_t from, std::int64_t two_allele_loci_left)
     {
         first = from;
-        make_draws(table, start, first,
-                   std::clamp(draws_per_two_allele_locus * two_allele_loci_left, fewest_draws_ahead, most_draws_ahead),
-                   threads, bits);
+        count = std::clamp(draws_per_two_allele_locus * two_allele_loci_left, fewest_draws_ahead, most_draws_ahead);
+        if (count > room) {
+            bits.reset();
+            bits.reset(new unsigned char[static_cast<std::size_t>(count)]);
+            room = count;
+        }
+        make_draws(table, start, first, count, threads, bits.get());
     }
 };
 
-// One locus of two alleles from the draw `at` on, as one locus after
-// another finds it: a genotype of rows 0 and 1 is its number of copies of
-// row 1; a draw's genotype is written at the end of the list, which only a
-// new one lengthens. Returns the draw after its last. The draws must be on
-// hand unless `more` may make them.
-std::int64_t find_locus(RunDraws& draws, std::int64_t at, std::uint32_t* list, std::int64_t two_allele_loci_left,
-                        bool more)
-{
-    unsigned met = 0;
-    int found = 0;
-    std::uint32_t seen[6];
-    while (found < 5) {
-        if (more && at >= draws.end())
-            draws.make_from(at, two_allele_loci_left);
-        const unsigned draw = draws.at(at);
-        const unsigned bit = draws_of_bits.genotype_bit[draw];
-        seen[found] = draws_of_bits.packed[draw];
-        found += (met & bit) == 0 ? 1 : 0;
-        met |= bit;
-        ++at;
-    }
-    std::copy(seen, seen + 5, list);
-    return at;
-}
-
-// The draws a locus of two alleles starting at each draw on hand takes
-// (the draw of the last of its five genotypes to appear, less its first,
-// plus one), or `far` where that is `far` or more or the draws on hand end
-// first. Made on every thread: in slices, each knowing where every
-// genotype first appears in the slices after it, and going backwards.
-constexpr unsigned char far = 255;
-
-void find_reaches(const RunDraws& draws, int threads, std::vector<unsigned char>& reach)
-{
-    constexpr std::int64_t none = std::numeric_limits<std::int64_t>::max();
-    constexpr std::int64_t slice_draws = std::int64_t{1} << 16;
-    const auto count = static_cast<std::int64_t>(draws.bits.size());
-    const auto slices = static_cast<std::size_t>((count + slice_draws - 1) / slice_draws);
-    reach.resize(draws.bits.size());
-    using Firsts = std::array<std::int64_t, 5>;
-    std::vector<Firsts> firsts(slices);
-    for_each_chunk(threads, count, slice_draws, [&](std::int64_t from, std::int64_t end) {
-        Firsts& first = firsts[static_cast<std::size_t>(from / slice_draws)];
-        first.fill(none);
-        for (std::int64_t k = end - 1; k >= from; --k)
-            first[draws_of_bits.genotype_of[draws.bits[static_cast<std::size_t>(k)]]] = k;
-    });
-    // after[s]: where each genotype first appears past slice s.
-    std::vector<Firsts> after(slices);
-    Firsts later;
-    later.fill(none);
-    for (std::size_t s = slices; s-- > 0;) {
-        after[s] = later;
-        for (std::size_t g = 0; g < 5; ++g)
-            later[g] = std::min(later[g], firsts[s][g]);
-    }
-    for_each_chunk(threads, count, slice_draws, [&](std::int64_t from, std::int64_t end) {
-        Firsts next = after[static_cast<std::size_t>(from / slice_draws)];
-        for (std::int64_t k = end - 1; k >= from; --k) {
-            next[draws_of_bits.genotype_of[draws.bits[static_cast<std::size_t>(k)]]] = k;
-            const std::int64_t last = std::max({next[0], next[1], next[2], next[3], next[4]});
-            reach[static_cast<std::size_t>(k)] =
-                last == none || last - k + 1 >= far ? far : static_cast<unsigned char>(last - k + 1);
-        }
-    });
-}
-
+// The loci of a run from the draw `at` on, one after another: a genotype of
+// rows 0 and 1 is its number of copies of row 1; a draw's genotype is
+// written at the end of its locus's list, which only a new one lengthens.
 // A locus of no allele takes no draw, and one of one allele its first
-// draw, whose genotype is its only one. True where the locus was such.
-bool took_locus_without_choice(int count, std::vector<std::uint32_t>& drawn, std::int64_t& at)
-{
-    if (count == 0)
-        return true;
-    if (count != 1)
-        return false;
-    drawn.push_back(pack_drawn(0, 0, 0, 0));
-    ++at;
-    return true;
-}
-
-// A run found one locus after another, on one thread.
+// draw, whose genotype is its only one. The draws are made as they are
+// needed, each time as many as the loci left will take, on every thread;
+// the loci are read off them on this one, a few operations a draw (the
+// chain of where each locus starts allows no other order). Returns the
+// draws taken.
 std::int64_t find_one_after_another(RunDraws& draws, const std::vector<int>& counts, std::int64_t two_allele_loci_left,
                                     std::vector<std::uint32_t>& drawn)
 {
     std::int64_t at = 0;  // the next draw
     for (const int count : counts) {
-        if (took_locus_without_choice(count, drawn, at))
+        if (count == 0)
             continue;
-        drawn.resize(drawn.size() + 5);
-        at = find_locus(draws, at, drawn.data() + drawn.size() - 5, two_allele_loci_left, true);
+        if (count == 1) {
+            drawn.push_back(pack_drawn(0, 0, 0, 0));
+            ++at;
+            continue;
+        }
+        unsigned met = 0;
+        int found = 0;
+        std::uint32_t seen[6];
+        while (found < 5) {
+            if (at >= draws.end())
+                draws.make_from(at, two_allele_loci_left);
+            const unsigned draw = draws.at(at);
+            const unsigned bit = draws_of_bits.genotype_bit[draw];
+            seen[found] = draws_of_bits.packed[draw];
+            found += (met & bit) == 0 ? 1 : 0;
+            met |= bit;
+            ++at;
+        }
+        drawn.insert(drawn.end(), seen, seen + 5);
         --two_allele_loci_left;
     }
-    return at;
-}
-
-// The same on several threads. Where each locus starts is a chain, each
-// starting where the one before ended, but each step of it is one look
-// into the reaches of the draws on hand (find_reaches), made on every
-// thread beforehand; the loci's lists are then read off the draws from
-// their starts on every thread. A locus that reaches past the draws on
-// hand is found on its own the plain way.
-std::int64_t find_in_parallel(RunDraws& draws, const std::vector<int>& counts, std::int64_t two_allele_loci_left,
-                              int threads, std::vector<std::uint32_t>& drawn)
-{
-    constexpr std::int64_t loci_per_chunk = 2048;
-    struct Started {
-        std::size_t list;  // its place in drawn
-        std::int64_t at;   // its first draw
-    };
-    std::vector<Started> started;
-    std::vector<unsigned char> reach;
-    bool reaches_made = false;
-    const auto make_lists = [&] {
-        for_each_chunk(threads, static_cast<std::int64_t>(started.size()), loci_per_chunk,
-                       [&](std::int64_t from, std::int64_t end) {
-                           for (std::int64_t k = from; k < end; ++k) {
-                               const Started& locus = started[static_cast<std::size_t>(k)];
-                               find_locus(draws, locus.at, drawn.data() + locus.list, 0, false);
-                           }
-                       });
-        started.clear();
-    };
-    std::int64_t at = 0;  // the next draw
-    for (const int count : counts) {
-        if (took_locus_without_choice(count, drawn, at))
-            continue;
-        const std::size_t list = drawn.size();
-        drawn.resize(list + 5);
-        if (at >= draws.end()) {
-            make_lists();
-            draws.make_from(at, two_allele_loci_left);
-            reaches_made = false;
-        }
-        if (!reaches_made) {
-            find_reaches(draws, threads, reach);
-            reaches_made = true;
-        }
-        const unsigned char steps = reach[static_cast<std::size_t>(at - draws.first)];
-        if (steps != far) {
-            started.push_back(Started{list, at});
-            at += steps;
-        } else {
-            make_lists();
-            const std::int64_t before = draws.first;
-            at = find_locus(draws, at, drawn.data() + list, two_allele_loci_left, true);
-            reaches_made = draws.first == before;
-        }
-        --two_allele_loci_left;
-    }
-    make_lists();
     return at;
 }
 
@@ -242,11 +136,10 @@ std::int64_t discover_two_allele_run(const unsigned char* two_allele_table, cons
 {
     const std::uint32_t start = generator.state();
     const std::int64_t two_allele_loci_left = std::count(counts.begin(), counts.end(), 5);
-    RunDraws draws{two_allele_table, start, std::max(threads, 1), 0, {}};
+    RunDraws draws{two_allele_table, start, std::max(threads, 1), 0, 0, 0, nullptr};
     drawn.reserve(drawn.size() + 5 * static_cast<std::size_t>(two_allele_loci_left) +
                   static_cast<std::size_t>(std::count(counts.begin(), counts.end(), 1)));
-    const std::int64_t at = threads > 1 ? find_in_parallel(draws, counts, two_allele_loci_left, threads, drawn)
-                                        : find_one_after_another(draws, counts, two_allele_loci_left, drawn);
+    const std::int64_t at = find_one_after_another(draws, counts, two_allele_loci_left, drawn);
     generator.set_state(GeneratorLeap::of_draws(at)(start));
     return at;
 }
