@@ -50,8 +50,9 @@ OffsetMatrix<T> make_matrix(int nrl, int nrh, int ncl, int nch, const char* row_
     const std::int64_t nrow = std::int64_t{nrh} - nrl + 1;
     const std::int64_t ncol = std::int64_t{nch} - ncl + 1;
 
-    auto* rows = static_cast<T**>(detail::request_block(nrow + 1, sizeof(T*)));
-    if (rows == nullptr)
+    // Fewer than no rows (rows 1..-1 of an empty file) is the first refusal;
+    // the rows need no table of their own (OffsetMatrix finds each start).
+    if (nrow + 1 <= 0)
         fail_allocation(row_message);
     // A negative column count with rows present asks for a block of zero
     // elements or less, refused like any other; so is a block whose element
@@ -62,17 +63,11 @@ OffsetMatrix<T> make_matrix(int nrl, int nrh, int ncl, int nch, const char* row_
     else
         elements = nrow * ncol + 1;
     auto* block = static_cast<T*>(detail::request_block(elements, sizeof(T)));
-    if (block == nullptr) {
-        detail::give_back_block(rows);
+    if (block == nullptr)
         fail_allocation(block_message);
-    }
-
-    // Row table entry 0 is the spare one standing at row nrl - 1; entry
-    // k (k >= 1) points at the first element of row nrl + k - 1. The element
-    // block's spare element is block[0].
-    for (std::int64_t k = 1; k <= nrow; ++k)
-        rows[k] = block + 1 + (k - 1) * ncol;
-    return OffsetMatrix<T>(rows, block, nrl, nrh, ncl, nch);
+    // The element block's spare element is block[0]; row nrl starts at
+    // block[1].
+    return OffsetMatrix<T>(block, nrl, nrh, ncl, nch);
 }
 
 template <typename T>

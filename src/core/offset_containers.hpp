@@ -10,18 +10,18 @@
 // Layout, kept so that a table's memory reads like the data it holds:
 // - a vector over nl..nh owns one block of nh - nl + 2 elements; the first
 //   element is a spare that stands at index nl - 1 and is never touched;
-// - a matrix over rows nrl..nrh and columns ncl..nch owns a row table of
-//   nrow + 1 entries (the first one spare) and one element block of
-//   nrow * ncol + 1 elements (the first one spare) holding the rows back to
-//   back, so m[i][nch] is followed in memory by m[i + 1][ncl].
+// - a matrix over rows nrl..nrh and columns ncl..nch owns one element
+//   block of nrow * ncol + 1 elements (the first one spare) holding the rows
+//   back to back, so m[i][nch] is followed in memory by m[i + 1][ncl]; a
+//   row's start is computed from its number (no table of row starts).
 //
 // Indexing subtracts the lower bound from the index instead of offsetting
 // the block's address, so no pointer ever points outside its allocation.
 // Nothing is cleared on creation and no index is checked: reading an element
 // before writing it, or indexing outside the range, is the caller's error.
 //
-// A container gives its blocks back when it goes out of scope (element
-// block first, then a matrix's row table), however the run ends.
+// A container gives its block back when it goes out of scope, however the
+// run ends.
 
 namespace detail {
 // Requests count elements of element_size bytes; a count of zero or less is
@@ -88,8 +88,10 @@ public:
     };
 
     OffsetMatrix() = default;
-    OffsetMatrix(T** rows, T* block, int nrl, int nrh, int ncl, int nch)
-        : rows_(rows), block_(block), nrl_(nrl), nrh_(nrh), ncl_(ncl), nch_(nch)
+    // Over block, whose element 0 is a spare one and whose rows follow it
+    // back to back.
+    OffsetMatrix(T* block, int nrl, int nrh, int ncl, int nch)
+        : block_(block), nrl_(nrl), nrh_(nrh), ncl_(ncl), nch_(nch)
     {
     }
     OffsetMatrix(const OffsetMatrix&) = delete;
@@ -101,20 +103,22 @@ public:
         if (this == &other)
             return *this;
         give_back();
-        rows_ = other.rows_;
         block_ = other.block_;
         nrl_ = other.nrl_;
         nrh_ = other.nrh_;
         ncl_ = other.ncl_;
         nch_ = other.nch_;
-        other.rows_ = nullptr;
         other.block_ = nullptr;
         return *this;
     }
 
+    // Row i starts (i - nrl) rows after the spare element: found by a
+    // multiplication rather than a table of row starts, which for a
+    // genotype matrix of a million individuals and a few loci would take
+    // as much memory as the genotypes.
     Row operator[](int i) const
     {
-        return Row(rows_[static_cast<std::size_t>(std::int64_t{i} - nrl_ + 1)], ncl_);
+        return Row(block_ + 1 + (std::int64_t{i} - nrl_) * (std::int64_t{nch_} - ncl_ + 1), ncl_);
     }
 
     int row_low() const { return nrl_; }
@@ -128,14 +132,8 @@ public:
     }
 
 private:
-    // The element block first, then the row table.
-    void give_back()
-    {
-        detail::give_back_block(block_);
-        detail::give_back_block(rows_);
-    }
+    void give_back() { detail::give_back_block(block_); }
 
-    T** rows_ = nullptr;
     T* block_ = nullptr;
     int nrl_ = 0;
     int nrh_ = -1;
