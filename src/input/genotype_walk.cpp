@@ -38,6 +38,13 @@ constexpr std::size_t most_reading_threads = 6;
 // The reading thread's second read takes at most this many times its
 // first (WalkShape::first_read_bytes).
 constexpr std::size_t second_read_times_first = 4;
+// On one thread a block is swept right after it is read, so it is kept
+// to a few MiB: small enough to be still in the processor's last-level
+// cache when the sweep and the copy read it (and to take little fresh
+// memory), large enough that the reads stay few. ('wide', 900 MB of
+// 900 KB lines: 0.87 s in blocks of a 32nd of the file, 0.77-0.79 s in
+// blocks of 4 or 8 MiB.)
+constexpr std::size_t one_thread_block_bytes = std::size_t{4} << 20;
 // Blocks are swept in chunks of lines of about this many bytes.
 constexpr std::size_t bytes_per_sweep_chunk = std::size_t{1} << 18;
 // Plain lines are copied into their rows in chunks of lines of about this
@@ -265,6 +272,8 @@ public:
     {
         // Blocks of at most a 32nd of the file, so that a small file takes
         // little memory for them.
+        if (threads_ == 1)
+            block_bytes_ = std::min(block_bytes_, one_thread_block_bytes);
         struct stat info {};
         const bool regular = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
         if (regular) {
