@@ -41,24 +41,20 @@ LocusSummary summarise_loci(int locus_count, const FloatMatrix& locus_stats, int
 {
     LocusSummary summary;
 
+    // Each column on its own, over the threads: its sum (locus after
+    // locus, as the report's mean has it) and its spread.
     float sums[col::count + 1] = {};
-    for (int locus = 1; locus <= locus_count; ++locus)
-        for (int column = 1; column <= col::count; ++column)
-            if (!is_fixation(column))
-                add_to(sums[column], locus_stats[locus][column]);
-    const double r = to_single(1.0 / static_cast<double>(static_cast<float>(locus_count)));
-    for (int column = 1; column <= col::count; ++column) {
-        auto& mean = summary.means[static_cast<std::size_t>(column - 1)];
-        if (is_fixation(column))
-            mean = 1.0 - static_cast<double>(sums[col::Ho]) / sums[column - 1];
-        else
-            mean = sums[column] * r;
-    }
-
     for_each_chunk(threads, col::count, 1, [&](std::int64_t first, std::int64_t end) {
         std::vector<double> values;
         values.reserve(static_cast<std::size_t>(locus_count));
         for (auto column = static_cast<int>(first) + 1; column <= end; ++column) {
+            // (Summed apart from the other columns' sums, which other
+            // threads write.)
+            float sum = 0.0f;
+            if (!is_fixation(column))
+                for (int locus = 1; locus <= locus_count; ++locus)
+                    add_to(sum, locus_stats[locus][column]);
+            sums[column] = sum;
             values.clear();
             for (int locus = 1; locus <= locus_count; ++locus) {
                 const double x = locus_stats[locus][column];
@@ -74,5 +70,14 @@ LocusSummary summarise_loci(int locus_count, const FloatMatrix& locus_stats, int
             summary.spreads[static_cast<std::size_t>(column - 1)] = spread_of(values);
         }
     });
+    // The means, from the sums: F's from the sums of Ho and of its He.
+    const double r = to_single(1.0 / static_cast<double>(static_cast<float>(locus_count)));
+    for (int column = 1; column <= col::count; ++column) {
+        auto& mean = summary.means[static_cast<std::size_t>(column - 1)];
+        if (is_fixation(column))
+            mean = 1.0 - static_cast<double>(sums[col::Ho]) / sums[column - 1];
+        else
+            mean = sums[column] * r;
+    }
     return summary;
 }
