@@ -6,6 +6,7 @@
 // thread. (The blocks here are shared
 // among the threads however small they are.)
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -193,11 +194,13 @@ TEST(BlockReading, AFirstReadEndingInsideALineReadsAsOneThread)
     for (const std::size_t header_bytes : {std::size_t{1} << 20, (std::size_t{3} << 19) + 7}) {
         std::string text;
         int loci = 0;
+        LocusNames names(1);
         while (text.size() + 1 < header_bytes) {
             const std::string name = (loci == 0 ? "" : " ") + std::string("L") + std::to_string(loci + 1);
             if (text.size() + name.size() + 1 > header_bytes)
                 break;
             text += name;
+            names.push_back("L" + std::to_string(loci + 1));
             ++loci;
         }
         text.append(header_bytes - 1 - text.size(), ' ');
@@ -213,6 +216,7 @@ TEST(BlockReading, AFirstReadEndingInsideALineReadsAsOneThread)
         const Outcome one = read_with(path, WalkShape{1}, false);
         ASSERT_TRUE(one.failure.empty()) << one.failure;
         EXPECT_EQ(one.individuals, individuals);
+        EXPECT_EQ(one.names, names);
         EXPECT_EQ(read_with(path, WalkShape{3}, false), one);
         EXPECT_EQ(read_with(path, WalkShape{3}, false, std::size_t{1} << 20), one);
         WalkShape short_first_reads{3};
@@ -220,6 +224,49 @@ TEST(BlockReading, AFirstReadEndingInsideALineReadsAsOneThread)
         EXPECT_EQ(read_with(path, short_first_reads, false), one);
         EXPECT_EQ(read_with(path, short_first_reads, false, std::size_t{1} << 20), one);
     }
+}
+
+// A panel's header is looked through in pieces on every thread: a control
+// byte far into it is refused in the byte walk's words on any number of
+// threads, and a name is never split where a piece ends.
+TEST(BlockReading, ALongHeaderReadsAndFailsAsOnOneThread)
+{
+    ScratchDir dir;
+    const std::string path = (dir / "in.txt").string();
+    std::string header;
+    int loci = 0;
+    // Names of 2 to 19 bytes, some behind a tab and blanks.
+    LocusNames names(1);
+    for (; header.size() < 400000; ++loci) {
+        names.push_back(std::string(1 + loci % 13, 'x') + std::to_string(loci + 1));
+        header += (loci == 0 ? "" : loci % 7 == 0 ? "\t  " : " ") + names.back();
+    }
+    std::string individual;
+    for (int locus = 0; locus < loci; ++locus)
+        individual += locus % 3 == 0 ? "ABAB" : "AAAA";
+    const std::string good = header + "\n" + individual + "\n" + individual + "\n";
+    std::string bad = good;
+    const std::size_t at = bad.find(' ', 300000) + 3;  // inside a name, far into the line
+    bad[at] = '\x01';
+    // The name holding it: the names that start up to there.
+    int bad_locus = 0;
+    for (std::size_t k = 0; k <= at; ++k)
+        bad_locus += good[k] != ' ' && good[k] != '\t' && (k == 0 || good[k - 1] == ' ' || good[k - 1] == '\t');
+    write_file(path, good);
+    const Outcome one = read_with(path, WalkShape{1}, false);
+    ASSERT_TRUE(one.failure.empty()) << one.failure;
+    EXPECT_EQ(one.names, names);
+    for (const int threads : {3, 8})
+        EXPECT_EQ(read_with(path, WalkShape{threads}, false), one) << threads << " threads";
+    write_file(path, bad);
+    const Outcome refused = read_with(path, WalkShape{1}, false);
+    EXPECT_EQ(refused.failure.rfind("fourfold: in.txt:1: the name of locus " + std::to_string(bad_locus) +
+                                        " holds byte 0x01, a control character",
+                                    0),
+              0u)
+        << refused.failure;
+    for (const int threads : {3, 8})
+        EXPECT_EQ(read_with(path, WalkShape{threads}, false).failure, refused.failure) << threads << " threads";
 }
 
 TEST(BlockReading, TheCasesReadOrFailAsTheyShould)
