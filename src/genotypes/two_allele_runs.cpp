@@ -44,21 +44,15 @@ void make_draws(const unsigned char* row_of, std::uint32_t start, std::int64_t f
 struct DrawsOfBits {
     std::uint32_t packed[16];
     unsigned genotype_bit[16];
-    unsigned char genotype_of[16];
-    DrawsOfBits() : packed(), genotype_bit(), genotype_of()
+    DrawsOfBits() : packed(), genotype_bit()
     {
         for (unsigned bits = 0; bits < 16; ++bits) {
             packed[bits] = pack_drawn(bits & 1u, (bits >> 1) & 1u, (bits >> 2) & 1u, (bits >> 3) & 1u);
-            genotype_of[bits] = static_cast<unsigned char>(std::popcount(bits));
-            genotype_bit[bits] = 1u << genotype_of[bits];
+            genotype_bit[bits] = 1u << std::popcount(bits);
         }
     }
 };
 const DrawsOfBits draws_of_bits;
-
-}  // namespace
-
-namespace {
 
 // The draws of a run on hand: bits[k] is draw first + k. Made afresh from
 // the draw `at` on, about as many as the loci left will take. The storage
