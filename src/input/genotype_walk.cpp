@@ -274,10 +274,12 @@ public:
 
     void run()
     {
-        // Blocks of at most a 32nd of the file, so that a small file takes
-        // little memory for them.
+        // On one thread, blocks small enough to stay in the cache between
+        // their read and their sweep.
         if (threads_ == 1)
             block_bytes_ = std::min(block_bytes_, one_thread_block_bytes);
+        // Blocks of at most a 32nd of the file, so that a small file takes
+        // little memory for them.
         struct stat info {};
         const bool regular = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
         if (regular) {

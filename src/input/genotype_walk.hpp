@@ -54,9 +54,10 @@ struct WalkCounts {
 // refuses a name given twice; the reading pass after a scanning pass only
 // steps over them.
 //
-// The walk reads blocks of block_bytes (a line longer than a block widens
-// it: large enough that the lines of a block keep every thread busy, small
-// enough to add little to a run's memory), and sweeps their lines, and
+// The walk reads blocks of block_bytes (on one thread at most 4 MiB; a
+// line longer than a block widens it: large enough that the lines of a
+// block keep every thread busy, small enough to add little to a run's
+// memory), and sweeps their lines, and
 // copies them into their rows, on up to `threads` threads, the blocks of
 // fewer than smallest_shared_block bytes on one. On one thread it looks for
 // line feeds in slices of feed_slice_bytes; with more than one, a thread of
