@@ -1,9 +1,9 @@
 #pragma once
 
 // The widest vector unit of the processor the program runs on, asked at run
-// time (through Highway, which compiles each vector kernel once for every
-// width): the build targets plain x86-64, and code for wider units is only
-// called where they are present.
+// time (each vector kernel is compiled once for every width with Highway):
+// the build targets plain x86-64, and code for wider units is only called
+// where they are present.
 enum class VectorUnit {
     basic,   // no vector kernel: the plain loops
     ssse3,   // 16 bytes (SSSE3: Intel processors since 2006, AMD since 2011)
