@@ -17,6 +17,12 @@
 
 namespace {
 
+// What the processor has, of what the program uses.
+struct Units {
+    VectorUnit widest = VectorUnit::basic;
+    bool byte_compress = false;
+};
+
 #if defined(__x86_64__) || defined(__i386__)
 
 struct CpuFeatures {
@@ -50,11 +56,6 @@ CpuFeatures ask_processor()
     return f;
 }
 
-struct Units {
-    VectorUnit widest = VectorUnit::basic;
-    bool byte_compress = false;
-};
-
 Units find_units()
 {
     const CpuFeatures f = ask_processor();
@@ -85,11 +86,7 @@ Units find_units()
 
 #else
 
-struct Units {
-    VectorUnit widest = VectorUnit::basic;
-    bool byte_compress = false;
-};
-
+// No vector kernel elsewhere: the plain loops.
 Units find_units() { return Units{}; }
 
 #endif
