@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <optional>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,12 +15,16 @@
 #include "core/tally/window_tally.hpp"
 #include "input/genotype_walk.hpp"
 #include "input/header_warnings.hpp"
+#include "input/tally_choice.hpp"
 #include "input/text_encoding.hpp"
 
 namespace {
 
 // Enough of the file to see how it begins: a mark and a first line's worth.
 constexpr std::size_t inspected_bytes = 4096;
+// Enough of a small file to tell whether it is a SNP panel: its first
+// lines.
+constexpr std::int64_t looked_at_bytes = std::int64_t{1} << 20;
 
 }  // namespace
 
@@ -129,15 +134,32 @@ struct CountersOutgrown {};
 
 }  // namespace
 
+bool GenotypeFile::head_is_panel(std::int64_t data_bytes, bool with_names) const
+{
+    std::vector<unsigned char> head(static_cast<std::size_t>(std::min<std::int64_t>(data_bytes, looked_at_bytes)));
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const ssize_t n = ::pread(fd_, head.data() + got, head.size() - got, start_ + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;  // a failed read is told by the reading itself
+        got += static_cast<std::size_t>(n);
+    }
+    return tallied_read_pays(head.data(), got, data_bytes, with_names);
+}
+
 GenotypeData GenotypeFile::read_tallied(bool with_names, int threads, TallyLimits limits)
 {
     // The matrix holds no more symbols than the file has bytes: a small
-    // file is read as read() reads it.
+    // file is read as read() reads it, unless it starts as a SNP panel does.
     struct stat info {};
-    if (::fstat(fd_, &info) != 0 || info.st_size < limits.least_matrix_bytes)
+    if (::fstat(fd_, &info) != 0)
         return read(with_names, threads);
     inspect_encoding();
     const std::int64_t file_bytes = info.st_size - start_;
+    if (info.st_size < limits.least_matrix_bytes && !head_is_panel(file_bytes, with_names))
+        return read(with_names, threads);
 
     // One pass, tallying the windows as they fill. The counters are sized
     // for the individuals the first window's lines suggest the file holds

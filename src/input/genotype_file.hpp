@@ -55,7 +55,8 @@ public:
     // one pass that tallies every locus as the individuals go by, in
     // windows of rows, and fills GenotypeData::tallies instead of the
     // matrix, which stays empty (a smaller file is read as read() reads
-    // it). The outcome is what the census and the tallies would make of the
+    // it, unless its first lines show a SNP panel: see tally_choice.hpp).
+    // The outcome is what the census and the tallies would make of the
     // matrix, messages included. A file whose counters would outgrow
     // limits.most_counter_bytes (by default the matrix's size: nearly every
     // individual a genotype of its own at most loci) is read into the
@@ -67,6 +68,9 @@ private:
     void fill_matrix(GenotypeData& data, bool with_names, int threads);
 
     void inspect_encoding();
+    // Whether the first lines of a file of data_bytes (after any mark) show
+    // a SNP panel, which a tallied read takes in one pass however small.
+    bool head_is_panel(std::int64_t data_bytes, bool with_names) const;
     void rewind() const;
     void close();
 

@@ -979,7 +979,13 @@ private:
                                 std::min(left, std::max<std::size_t>(1, targets_->window_bytes / row_bytes)));
         *targets_->genotypes = CharMatrix();
         *targets_->genotypes = cmatrix(1, static_cast<int>(window_rows_), 1, targets_->column_count);
-        make_pages(*targets_->genotypes, threads_);
+        // A single pass's window that holds every row left is sized by one
+        // row a row's worth of bytes, where a line with blanks is twice as
+        // long: its last rows are never written, so their pages are left
+        // to the rows that come (a panel of 36 MB on several threads: 49 to
+        // 31 MB at the peak).
+        if (!single_pass_ || window_rows_ < left)
+            make_pages(*targets_->genotypes, threads_);
     }
 
     void hand_over_window()

@@ -12,6 +12,7 @@
 #include "input/genotype_file.hpp"
 #include "core/run_tables.hpp"
 #include "core/offset_containers.hpp"
+#include "support/reference_tally.hpp"
 #include "support/run_binary.hpp"
 
 namespace fs = std::filesystem;
@@ -236,6 +237,47 @@ TEST(GenotypeFile, TalliedReadCountsWhatTheMatrixHolds)
             ASSERT_EQ(read->individual_count, 300);
             for (int i = 1; i <= 300; ++i)
                 EXPECT_EQ(std::string(&read->genotypes[i][1], 12), std::string(&matrix.genotypes[i][1], 12));
+        }
+    }
+}
+
+// A small file that starts as a SNP panel (loci of two alleles, and
+// individuals enough for the few-symbol counters) is tallied in one pass
+// all the same, with the tallies the matrix gives; one whose loci have too
+// many alleles is read into the matrix.
+TEST(GenotypeFile, ASmallPanelIsTalliedInOnePass)
+{
+    for (const int alleles : {2, 6}) {
+        SCOPED_TRACE(std::to_string(alleles) + " alleles");
+        std::string text = "SNP1 SNP2 SNP3 SNP4\n";
+        for (int i = 0; i < 400; ++i) {
+            for (int copy = 0; copy < 16; ++copy) {
+                const int pick = (i * 5 + copy * 3 + (i * copy) % 7) % 23;
+                text += pick == 0 ? '.' : static_cast<char>('A' + pick % alleles);
+                text += ' ';
+            }
+            text += '\n';
+        }
+        ScratchDir dir;
+        const std::string path = (dir / "in.txt").string();
+        write_file(path, text);
+        const GenotypeData matrix = GenotypeFile(path).read();
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            const GenotypeData read = GenotypeFile(path).read_tallied(false, threads);
+            EXPECT_EQ(read.individual_count, 400);
+            EXPECT_EQ(read.names, matrix.names);
+            if (alleles > 2) {
+                EXPECT_FALSE(read.tallies);
+                continue;
+            }
+            ASSERT_TRUE(read.tallies);
+            EXPECT_EQ(read.genotypes.block(), nullptr);
+            for (int locus = 1; locus <= 4; ++locus) {
+                const GenotypeTally expected = reference_tally(matrix.genotypes, matrix.individual_count, locus);
+                EXPECT_EQ(read.tallies->group.of(locus).keys, expected.keys);
+                EXPECT_EQ(read.tallies->group.of(locus).counts, expected.counts);
+            }
         }
     }
 }
