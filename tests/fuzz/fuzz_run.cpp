@@ -17,6 +17,7 @@
 #include "core/failure.hpp"
 #include "fuzz_scratch.hpp"
 #include "input/genotype_file.hpp"
+#include "input/tally_choice.hpp"
 #include "run/console.hpp"
 #include "run/run.hpp"
 #include "support/reference_tally.hpp"
@@ -88,6 +89,7 @@ void check_tallied_read(const std::string& path, std::uint32_t sum)
     std::string matrix_failure, tallied_failure;
     GenotypeData matrix, tallied;
     const bool with_names = sum % 3 == 1;
+    const bool by_size = sum % 4 == 3;
     try {
         matrix = GenotypeFile(path).read(with_names);
     } catch (const Failure& failure) {
@@ -95,7 +97,10 @@ void check_tallied_read(const std::string& path, std::uint32_t sum)
     }
     try {
         TallyLimits limits;
-        limits.least_matrix_bytes = 0;
+        // Now and then the file's size decides, as in a run: a small file
+        // is tallied where its first lines show a SNP panel.
+        if (!by_size)
+            limits.least_matrix_bytes = 0;
         // Now and then the counters may take next to nothing, and the file
         // is read into the matrix after all.
         limits.most_counter_bytes = sum % 8 == 5 ? 1 : std::int64_t{1} << 30;
@@ -114,7 +119,7 @@ void check_tallied_read(const std::string& path, std::uint32_t sum)
     if (tallied.warnings != matrix.warnings)
         fuzz::broken("the tallied read differs from the matrix's", "warnings");
     if (!tallied.tallies) {
-        if (sum % 8 != 5)
+        if (sum % 8 != 5 && !by_size)
             fuzz::broken("the tallied read made no tallies", path);
         for (int i = 1; i <= matrix.individual_count; ++i)
             if (std::string_view(&matrix.genotypes[i][1], static_cast<std::size_t>(matrix.column_count)) !=
@@ -174,6 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!after || *after != bytes)
         broken("the genotype file changed", input_path);
     check_tallied_read(input_path, sum);
+    // The look at a file's first lines, for any size the file may have.
+    (void)tallied_read_pays(data, size, static_cast<std::int64_t>(size) * (1 + sum % 1000), sum % 3 == 1);
     fuzz::clear_run_folder();
     return 0;
 }
