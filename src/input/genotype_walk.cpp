@@ -54,6 +54,9 @@ constexpr std::size_t bytes_per_sweep_chunk = std::size_t{1} << 18;
 // Plain lines are copied into their rows in chunks of lines of about this
 // many bytes.
 constexpr std::size_t bytes_per_copy_chunk = std::size_t{1} << 18;
+// A sweeping thread keeps its buffer for lines read at their offsets up to
+// this size.
+constexpr std::size_t most_kept_line_buffer = std::size_t{16} << 20;
 
 // One line of a block, ended by a line feed: where it starts, its bytes
 // without the line end (a carriage return before the line feed is not
@@ -83,6 +86,39 @@ struct LikelyRows {
     int last = 0;  // the matrix's last row
     std::uint32_t length = 0;  // the symbols of a row
 };
+
+// Where the lines of a block are read from when the block holds only their
+// places (a file on disk read on several threads): each line is read at its
+// offset into the sweeping thread's own buffer, which the processor's cache
+// holds, instead of passing through the block in memory. The bytes of a
+// line that the walk takes byte by byte, or may copy later, and the names
+// are written into the block at their places (`present`: 1 for the name, 2
+// for the whole line); the walk reads any other line it needs again.
+struct LineSource {
+    int fd = -1;
+    off_t file_start = 0;      // where byte 0 of the block lies in the file
+    unsigned char* block = nullptr;
+    char* present = nullptr;   // entry k for line k of the block
+    bool rows_later = false;   // a plain line not copied while swept may be copied later
+};
+
+// Reads bytes[0..size) from offset `at` of the file; false where the read
+// fails or ends short, with its errno (0 for a file that ended) in error.
+bool read_at(int fd, unsigned char* bytes, std::size_t size, off_t at, int& error)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, bytes + done, size - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 // The sweep of one line, with the individual's name in front where the file
 // has names: a name holding a carriage return or a Ctrl-Z, or a line that
@@ -124,6 +160,40 @@ void sweep_and_copy(const unsigned char* bytes, BlockLine& line, std::size_t k, 
     line.copied = true;
 }
 
+// The same for a line read at its offset (LineSource): the line with its
+// line end is read into the thread's buffer, and its length is found there
+// (a carriage return before the line feed is not counted). A line whose
+// read fails is left unswept and unread, for the walk to read again and
+// tell at its turn.
+void sweep_and_copy_read(const LineSource& source, BlockLine& line, std::size_t k, bool with_names,
+                         const LikelyRows& rows, SymbolCopier& copier, std::vector<unsigned char>& buffer)
+{
+    const std::size_t span = line.next - line.start;
+    if (buffer.size() < span)
+        buffer.resize(span);
+    int error = 0;
+    line.sweep = LineSweep{};
+    line.copied = false;
+    if (!read_at(source.fd, buffer.data(), span, source.file_start + static_cast<off_t>(line.start), error))
+        return;
+    line.length = span - 1;
+    if (line.length > 0 && buffer[line.length - 1] == '\r')
+        --line.length;
+    BlockLine local = line;
+    local.start = 0;
+    sweep_and_copy(buffer.data(), local, k, with_names, rows, copier);
+    line.sweep = local.sweep;
+    line.name_length = local.name_length;
+    line.copied = local.copied;
+    if (!line.sweep.plain || line.sweep.symbols == 0 || (!line.copied && source.rows_later)) {
+        std::memcpy(source.block + line.start, buffer.data(), span);
+        source.present[k] = 2;
+    } else if (with_names) {
+        std::memcpy(source.block + line.start, buffer.data(), line.name_length);
+        source.present[k] = 1;
+    }
+}
+
 // Adds the places of the line feeds of bytes[from..to) to found, in order.
 void add_line_feeds(const unsigned char* bytes, std::size_t from, std::size_t to, std::vector<std::size_t>& found)
 {
@@ -142,13 +212,15 @@ void add_line_feeds(const unsigned char* bytes, std::size_t from, std::size_t to
 // last line feed start.
 std::size_t find_lines(const unsigned char* bytes, std::size_t size, int threads, std::size_t smallest_shared_block,
                        std::size_t bytes_per_feed_slice, const std::vector<std::size_t>* known_feeds,
-                       std::vector<BlockLine>& lines)
+                       std::vector<BlockLine>& lines, bool bytes_held = true)
 {
     lines.clear();
     const auto add_lines = [&](const std::vector<std::size_t>& found, std::size_t& from) {
         for (const std::size_t end : found) {
+            // (Where the block holds only the places, the sweep finds the
+            // length.)
             std::size_t length = end - from;
-            if (length > 0 && bytes[end - 1] == '\r')
+            if (bytes_held && length > 0 && bytes[end - 1] == '\r')
                 --length;
             lines.push_back(BlockLine{from, length, end + 1, 0, LineSweep{}, false});
             from = end + 1;
@@ -179,7 +251,8 @@ std::size_t find_lines(const unsigned char* bytes, std::size_t size, int threads
 // about the same number of bytes, copying each plain line of a row's length
 // into its likely row.
 void sweep_lines(const unsigned char* bytes, std::vector<BlockLine>& lines, int threads,
-                 std::size_t smallest_shared_block, bool with_names, const LikelyRows& rows)
+                 std::size_t smallest_shared_block, bool with_names, const LikelyRows& rows,
+                 const LineSource* source = nullptr)
 {
     if (lines.empty())
         return;
@@ -189,9 +262,18 @@ void sweep_lines(const unsigned char* bytes, std::vector<BlockLine>& lines, int 
     for_each_chunk(ended < smallest_shared_block ? 1 : threads, static_cast<std::int64_t>(lines.size()), chunk,
                    [&](std::int64_t first, std::int64_t end) {
                        SymbolCopier copier;
-                       for (std::int64_t k = first; k < end; ++k)
-                           sweep_and_copy(bytes, lines[static_cast<std::size_t>(k)], static_cast<std::size_t>(k),
-                                          with_names, rows, copier);
+                       thread_local std::vector<unsigned char> buffer;
+                       for (std::int64_t k = first; k < end; ++k) {
+                           BlockLine& line = lines[static_cast<std::size_t>(k)];
+                           if (source != nullptr)
+                               sweep_and_copy_read(*source, line, static_cast<std::size_t>(k), with_names, rows, copier,
+                                                   buffer);
+                           else
+                               sweep_and_copy(bytes, line, static_cast<std::size_t>(k), with_names, rows, copier);
+                       }
+                       // (A very long line's buffer is not kept.)
+                       if (buffer.capacity() > most_kept_line_buffer)
+                           std::vector<unsigned char>().swap(buffer);
                    });
 }
 
@@ -239,6 +321,8 @@ private:
 struct FilledBlock {
     explicit FilledBlock(std::size_t size) : bytes(size) {}
     ByteBlock bytes;
+    off_t file_start = 0;  // where its byte 0 lies in the file (a file on disk)
+    bool places_only = false;  // it holds the places of its lines, not their bytes
     std::size_t size = 0;
     std::size_t ended = 0;
     bool at_end = false;
@@ -268,6 +352,7 @@ public:
           feed_slice_bytes_(std::max<std::size_t>(shape.feed_slice_bytes, 1)),
           read_slice_bytes_(std::max<std::size_t>(shape.read_slice_bytes, 1)),
           first_read_bytes_(std::max<std::size_t>(shape.first_read_bytes, 1)),
+          least_line_read_at_offset_(shape.least_line_read_at_offset),
           single_pass_(targets != nullptr && targets->take_window && targets->single_pass)
     {
     }
@@ -346,6 +431,10 @@ public:
     bool run_reading_ahead()
     {
         constexpr std::size_t blocks_ahead = 5;
+        // A file on disk of long lines: after the first block, the blocks
+        // hold the places of the lines, which are read at their offsets as
+        // they are swept (see LineSource).
+        const bool places_possible = position_ >= 0;
         std::vector<FilledBlock> blocks;
         for (std::size_t k = 0; k < blocks_ahead; ++k)
             blocks.emplace_back(first_block());
@@ -373,6 +462,15 @@ public:
                                k == 0   ? first_read_bytes_
                                : k == 1 ? second_read_times_first * first_read_bytes_
                                         : SIZE_MAX);
+                    // Lines long enough that reading each again at its
+                    // offset costs less than a block in memory.
+                    const std::size_t feeds = block.bytes.feeds.size();
+                    if (places_possible && !reading_places_ && feeds > 0 &&
+                        block.ended / feeds >= least_line_read_at_offset_) {
+                        reading_places_ = true;
+                        carried_length_ = carried.size();
+                        carried.clear();
+                    }
                 } catch (...) {
                     block.failure = std::current_exception();
                 }
@@ -415,6 +513,8 @@ public:
             FilledBlock& block = blocks[k % blocks_ahead];
             if (block.failure)
                 std::rethrow_exception(block.failure);
+            places_only_ = block.places_only;
+            source_ = LineSource{fd_, block.file_start, block.bytes.data(), nullptr, targets_ != nullptr};
             sweep_block(block.bytes.data(), block.ended, lines, &block.bytes.feeds);
             if (!take_lines(block.bytes.data(), lines))
                 break;  // A Ctrl-Z ended the data.
@@ -430,6 +530,8 @@ public:
                 const std::size_t rest = block.size - block.ended;
                 if (rest > 0)
                     make_window_room(1);
+                if (places_only_)
+                    read_again(block.bytes.data() + block.ended, rest, block.file_start + static_cast<off_t>(block.ended));
                 take(block.bytes.data() + block.ended, rest);
                 block_start_ += static_cast<std::int64_t>(rest);
             }
@@ -454,23 +556,32 @@ public:
     void fill_block(FilledBlock& block, std::vector<unsigned char>& carried, std::size_t wanted, std::size_t most)
     {
         ByteBlock& bytes = block.bytes;
-        if (bytes.size() < std::max(wanted, carried.size() + wanted / 2))
-            bytes.grow(carried.size() + wanted, 0);
-        if (!carried.empty())
+        // Read at offsets, a block holds the places of its lines only, and
+        // the bytes carried over are a length.
+        block.places_only = reading_places_;
+        const std::size_t carried_bytes = reading_places_ ? carried_length_ : carried.size();
+        if (bytes.size() < std::max(wanted, carried_bytes + wanted / 2))
+            bytes.grow(carried_bytes + wanted, 0);
+        if (!reading_places_ && !carried.empty())
             std::memcpy(bytes.data(), carried.data(), carried.size());
+        if (position_ >= 0)
+            block.file_start = position_ - static_cast<off_t>(carried_bytes);
         bytes.feeds.clear();  // (none among the bytes carried over)
-        const std::size_t end = carried.size() + std::min(most, bytes.size() - carried.size());
-        block.size = carried.size() + read_full(bytes, carried.size(), end, &block.error);
+        const std::size_t end = carried_bytes + std::min(most, bytes.size() - carried_bytes);
+        block.size = carried_bytes + read_full(bytes, carried_bytes, end, &block.error);
         block.at_end = block.size < end;
         while (bytes.feeds.empty() && !block.at_end && block.error == 0) {
             // A line longer than the block.
             if (block.size == bytes.size())
-                bytes.grow(2 * bytes.size(), block.size);
+                bytes.grow(2 * bytes.size(), reading_places_ ? 0 : block.size);
             block.size += read_full(bytes, block.size, bytes.size(), &block.error);
             block.at_end = block.size < bytes.size();
         }
         block.ended = bytes.feeds.empty() ? 0 : bytes.feeds.back() + 1;
-        carried.assign(bytes.data() + block.ended, bytes.data() + block.size);
+        if (reading_places_)
+            carried_length_ = block.size - block.ended;
+        else
+            carried.assign(bytes.data() + block.ended, bytes.data() + block.size);
     }
 
     // The blocks of a file on disk have their size from the start, sized to
@@ -520,11 +631,17 @@ public:
         const auto bounds = [&](std::size_t k) { return std::pair{want * k / slices, want * (k + 1) / slices}; };
         const auto read_slice = [&](std::size_t k) {
             const auto [begin, end] = bounds(k);
+            // Where the block holds only the places of its lines, each
+            // piece is read into a buffer of the thread's own, which stays
+            // in the processor's cache, and only its line feeds are kept.
+            thread_local std::vector<unsigned char> scratch;
+            if (reading_places_ && scratch.size() < read_slice_bytes_)
+                scratch.resize(read_slice_bytes_);
             std::size_t done = 0;
             while (begin + done < end) {
                 const std::size_t piece = std::min(end - begin - done, read_slice_bytes_);
-                const ssize_t n = ::pread(fd_, buffer.data() + from + begin + done, piece,
-                                          position_ + static_cast<off_t>(begin + done));
+                unsigned char* into = reading_places_ ? scratch.data() : buffer.data() + from + begin + done;
+                const ssize_t n = ::pread(fd_, into, piece, position_ + static_cast<off_t>(begin + done));
                 if (n < 0) {
                     if (errno == EINTR)
                         continue;
@@ -533,8 +650,15 @@ public:
                 }
                 if (n == 0)
                     break;
-                add_line_feeds(buffer.data(), from + begin + done, from + begin + done + static_cast<std::size_t>(n),
-                               feeds[k]);
+                if (reading_places_) {
+                    const std::size_t base = feeds[k].size();
+                    add_line_feeds(scratch.data(), 0, static_cast<std::size_t>(n), feeds[k]);
+                    for (std::size_t f = base; f < feeds[k].size(); ++f)
+                        feeds[k][f] += from + begin + done;
+                } else {
+                    add_line_feeds(buffer.data(), from + begin + done,
+                                   from + begin + done + static_cast<std::size_t>(n), feeds[k]);
+                }
                 done += static_cast<std::size_t>(n);
             }
             got[k] = done;
@@ -574,9 +698,14 @@ private:
     std::size_t sweep_block(const unsigned char* bytes, std::size_t size, std::vector<BlockLine>& lines,
                             const std::vector<std::size_t>* known_feeds = nullptr)
     {
-        const std::size_t ended =
-            find_lines(bytes, size, threads_, smallest_shared_block_, feed_slice_bytes_, known_feeds, lines);
-        sweep_lines(bytes, lines, threads_, smallest_shared_block_, with_names_, likely_rows(lines.size()));
+        const std::size_t ended = find_lines(bytes, size, threads_, smallest_shared_block_, feed_slice_bytes_,
+                                             known_feeds, lines, !places_only_);
+        if (places_only_) {
+            present_.assign(lines.size(), 0);
+            source_.present = present_.data();
+        }
+        sweep_lines(bytes, lines, threads_, smallest_shared_block_, with_names_, likely_rows(lines.size()),
+                    places_only_ ? &source_ : nullptr);
         return ended;
     }
 
@@ -596,6 +725,30 @@ private:
                           static_cast<std::uint32_t>(targets_->column_count)};
     }
 
+    // Where the block holds only the places of its lines: line k's bytes
+    // in the block, its name (level 1) or all of it (2), read again where
+    // its sweep did not leave them there.
+    void bytes_of_line(const BlockLine& line, std::size_t k, char level)
+    {
+        if (!places_only_ || present_[k] >= level)
+            return;
+        read_again(source_.block + line.start, line.next - line.start, source_.file_start + static_cast<off_t>(line.start));
+        present_[k] = 2;
+    }
+
+    // Reads bytes[0..size) again from offset `at` of the file, where the
+    // reading ahead read them once; a failure is told here, at its line's
+    // turn.
+    void read_again(unsigned char* bytes, std::size_t size, off_t at)
+    {
+        int error = 0;
+        if (read_at(fd_, bytes, size, at, error))
+            return;
+        if (error != 0)
+            fail_file("cannot read the genotype file", error);
+        fail_file("changed while it was being read; run the analysis again");
+    }
+
     // The lines of a block in order: a plain line of an individual whole, any
     // other byte by byte. Plain lines of the reading pass are copied into
     // their rows afterwards, on every thread. Returns false once a Ctrl-Z
@@ -612,9 +765,14 @@ private:
             const BlockLine& line = lines[k];
             if (line.sweep.plain && line.sweep.symbols > 0 && line_ == blank_line && header_seen_ && !after_cr_) {
                 likely = likely && line.copied;
+                // Its name, and its bytes where it is to be copied now.
+                const bool copied_now = !likely && targets_ != nullptr;
+                if (with_names_ || copied_now)
+                    bytes_of_line(line, k, copied_now ? 2 : 1);
                 take_plain_line(block, k, line, !likely);
             } else {
                 likely = false;
+                bytes_of_line(line, k, 2);
                 if (!header_seen_ && line_ == blank_line && !after_cr_ &&
                     take_header_line(block + line.start, line.next - line.start))
                     continue;
@@ -1016,6 +1174,13 @@ private:
 
     int fd_;
     off_t position_ = -1;  // where the next read starts, for a file read at offsets
+    // A file read at offsets on several threads: its blocks hold the places
+    // of their lines, not their bytes (LineSource).
+    bool places_only_ = false;     // the block the walk is taking
+    bool reading_places_ = false;  // the blocks the reading fills now
+    std::size_t carried_length_ = 0;  // the start of a line not ended yet, carried over
+    LineSource source_;
+    std::vector<char> present_;
     const std::string& file_name_;
     ReadTargets* targets_;
     bool with_names_;
@@ -1032,6 +1197,7 @@ private:
     std::size_t feed_slice_bytes_;
     std::size_t read_slice_bytes_;
     std::size_t first_read_bytes_;
+    std::size_t least_line_read_at_offset_;
     // The threads reading a block's slices with the thread that reads it,
     // kept from block to block.
     std::optional<HelperCrew> reading_crew_;

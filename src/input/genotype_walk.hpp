@@ -66,8 +66,14 @@ struct WalkCounts {
 // feeds as soon as it is read. That thread's first read takes at most
 // first_read_bytes (more where no line ends there) and its second four
 // times as many, so that the walk takes the header and the first
-// individual while the reading goes on. The outcome is the same for any
-// shape.
+// individual while the reading goes on. Once a block's lines average
+// least_line_read_at_offset bytes or more, the later blocks of a file on
+// disk hold only the places of their lines: the reading looks through
+// each piece for line feeds in a buffer of its own, and each line is read
+// again at its offset into the buffer of the thread that sweeps it, which
+// the processor's cache holds (a block of short lines is read into memory
+// as before, each line being a system call there). The outcome is the same
+// for any shape.
 struct WalkShape {
     int threads = 1;
     std::size_t block_bytes = std::size_t{1} << 26;
@@ -75,6 +81,7 @@ struct WalkShape {
     std::size_t feed_slice_bytes = std::size_t{1} << 20;
     std::size_t read_slice_bytes = std::size_t{1} << 20;
     std::size_t first_read_bytes = std::size_t{1} << 20;
+    std::size_t least_line_read_at_offset = std::size_t{1} << 16;
 };
 
 WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets,

@@ -21,24 +21,28 @@ struct ReadFailureCase {
     std::string format;  // --format
     std::string text;
     std::string expected;  // the message after "fourfold: NAME"
+    // Well past the odd line, inside a block or batch read ahead.
+    std::size_t fails_at = 60000;
 };
 
-std::string letter_file(bool bad_line)
+// Individuals of `loci` loci; with bad_line, individual `bad` starts with
+// a digit.
+std::string letter_file(bool bad_line, int loci = 30, int individuals = 20000, int bad = 99)
 {
     std::string text;
-    for (int locus = 1; locus <= 30; ++locus) {
+    for (int locus = 1; locus <= loci; ++locus) {
         text += locus > 1 ? " L" : "L";
         text += std::to_string(locus);
     }
     text += '\n';
-    for (int individual = 1; individual <= 20000; ++individual) {
+    for (int individual = 1; individual <= individuals; ++individual) {
         std::string row;
-        for (int locus = 1; locus <= 30; ++locus) {
+        for (int locus = 1; locus <= loci; ++locus) {
             if (locus > 1)
                 row += ' ';
             row += (individual + locus) % 3 == 0 ? "AABB" : "ABBB";
         }
-        if (bad_line && individual == 99)
+        if (bad_line && individual == bad)
             row[0] = '9';
         text += row;
         text += '\n';
@@ -87,9 +91,15 @@ TEST(ReadFailure, TheLinesBeforeAFailedReadAreTakenFirstOnAnyThreads)
                                    "genotype of four allele letters; NA, '.', -9 or an empty cell is a missing "
                                    "genotype";
     const std::string failed = ": cannot read the genotype file: Input/output error";
+    // Lines of 100 KB, which several threads read again at their offsets
+    // as they sweep them: the failure falls in the 20th.
+    const std::string bad_long_line = ":14: '9' is not an allele symbol (letters A-Z and a-z are alleles, '.' is a "
+                                      "copy not scored)";
     const std::vector<ReadFailureCase> cases = {
         {"letters-bad.txt", "letters", letter_file(true), bad_symbol},
         {"letters.txt", "letters", letter_file(false), failed},
+        {"long-bad.txt", "letters", letter_file(true, 20000, 40, 13), bad_long_line, 2000000},
+        {"long.txt", "letters", letter_file(false, 20000, 40), failed, 2000000},
         {"dosage-bad.csv", "dosage", dosage_table(true), bad_dosage},
         {"dosage.csv", "dosage", dosage_table(false), failed},
         {"sites.vcf", "vcf", vcf_file(), ""},
@@ -97,9 +107,8 @@ TEST(ReadFailure, TheLinesBeforeAFailedReadAreTakenFirstOnAnyThreads)
     for (const ReadFailureCase& c : cases) {
         ScratchDir dir;
         write_file(dir / c.name, c.text);
-        // Well past the odd line, inside a block or batch read ahead. A VCF
-        // is told to have been read to its last line whole before it.
-        const std::size_t fails_at = 60000;
+        // A VCF is told to have been read to its last line whole before it.
+        const std::size_t fails_at = c.fails_at;
         const std::string expected =
             !c.expected.empty() ? c.expected
                                 : ": cannot read past line " +

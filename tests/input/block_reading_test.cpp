@@ -162,23 +162,33 @@ TEST(BlockReading, EveryBlockSizeAndThreadCountReadsAsOneBlockOnOneThread)
         const std::string path = (dir / "in.txt").string();
         write_file(path, c.text);
         const Outcome expected = read_with(path, WalkShape{1, std::size_t{1} << 24}, c.with_names);
-        for (const std::size_t block : {1u, 2u, 7u, 64u, 333u, 4096u})
-            for (const int threads : {1, 3})
-                for (const std::size_t slice : {std::size_t{1} << 20, std::size_t{5}}) {
-                    SCOPED_TRACE("blocks of " + std::to_string(block) + ", " + std::to_string(threads) +
-                                 " threads, read and looked through for line feeds in slices of " +
-                                 std::to_string(slice));
-                    EXPECT_EQ(read_with(path, WalkShape{threads, block, 0, slice, slice}, c.with_names), expected);
-                }
-        // Rows handed over in windows of one block's lines, of 3 rows, of all
-        // rows.
-        for (const std::size_t block : {1u, 7u, 333u, 4096u})
-            for (const int threads : {1, 3})
-                for (const std::size_t window : {std::size_t{1}, std::size_t{500}, std::size_t{1} << 20}) {
-                    SCOPED_TRACE("blocks of " + std::to_string(block) + ", " + std::to_string(threads) +
-                                 " threads, windows of " + std::to_string(window) + " bytes");
-                    EXPECT_EQ(read_with(path, WalkShape{threads, block, 0}, c.with_names, window), expected);
-                }
+        // On several threads, blocks of their bytes, and (least line 1)
+        // blocks of the places of their lines after the first, each line
+        // read again at its offset.
+        for (const std::size_t least_line : {std::size_t{1} << 16, std::size_t{1}}) {
+            SCOPED_TRACE("lines read at their offsets from an average of " + std::to_string(least_line) + " bytes");
+            for (const std::size_t block : {1u, 2u, 7u, 64u, 333u, 4096u})
+                for (const int threads : {1, 3})
+                    for (const std::size_t slice : {std::size_t{1} << 20, std::size_t{5}}) {
+                        SCOPED_TRACE("blocks of " + std::to_string(block) + ", " + std::to_string(threads) +
+                                     " threads, read and looked through for line feeds in slices of " +
+                                     std::to_string(slice));
+                        WalkShape shape{threads, block, 0, slice, slice};
+                        shape.least_line_read_at_offset = least_line;
+                        EXPECT_EQ(read_with(path, shape, c.with_names), expected);
+                    }
+            // Rows handed over in windows of one block's lines, of 3 rows, of
+            // all rows.
+            for (const std::size_t block : {1u, 7u, 333u, 4096u})
+                for (const int threads : {1, 3})
+                    for (const std::size_t window : {std::size_t{1}, std::size_t{500}, std::size_t{1} << 20}) {
+                        SCOPED_TRACE("blocks of " + std::to_string(block) + ", " + std::to_string(threads) +
+                                     " threads, windows of " + std::to_string(window) + " bytes");
+                        WalkShape shape{threads, block, 0};
+                        shape.least_line_read_at_offset = least_line;
+                        EXPECT_EQ(read_with(path, shape, c.with_names, window), expected);
+                    }
+        }
     }
 }
 
