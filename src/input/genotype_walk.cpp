@@ -147,10 +147,9 @@ void sweep_one(const unsigned char* bytes, BlockLine& line, bool with_names)
 
 // The sweep of line k of a block, and the copy of its symbols into its
 // likely row where it is a plain line of a row's length.
-void sweep_and_copy(const unsigned char* bytes, BlockLine& line, std::size_t k, bool with_names,
-                    const LikelyRows& rows, SymbolCopier& copier)
+void copy_if_likely(const unsigned char* bytes, BlockLine& line, std::size_t k, const LikelyRows& rows,
+                    SymbolCopier& copier)
 {
-    sweep_one(bytes, line, with_names);
     line.copied = false;
     if (rows.matrix == nullptr || !line.sweep.plain || line.sweep.symbols != rows.length ||
         static_cast<std::int64_t>(rows.first) + static_cast<std::int64_t>(k) > rows.last)
@@ -158,6 +157,20 @@ void sweep_and_copy(const unsigned char* bytes, BlockLine& line, std::size_t k, 
     char* row = (*rows.matrix)[rows.first + static_cast<int>(k)].data();
     copier.copy(bytes + line.start + line.name_length, line.length - line.name_length, line.sweep.symbols, row);
     line.copied = true;
+}
+
+void sweep_and_copy(const unsigned char* bytes, BlockLine& line, std::size_t k, bool with_names,
+                    const LikelyRows& rows, SymbolCopier& copier)
+{
+    sweep_one(bytes, line, with_names);
+    copy_if_likely(bytes, line, k, rows, copier);
+}
+
+// Adds the sweep of a line's next bytes to the sweep of those before.
+void add_sweep(LineSweep& line, const LineSweep& piece)
+{
+    line.symbols += piece.symbols;
+    line.plain = line.plain && piece.plain;
 }
 
 // The same for a line read at its offset (LineSource): the line with its
@@ -172,6 +185,8 @@ void sweep_and_copy_read(const LineSource& source, BlockLine& line, std::size_t 
     if (buffer.size() < span)
         buffer.resize(span);
     int error = 0;
+    // A plain line swept as it was read ahead (no names) needs no sweep.
+    const LineSweep ahead = line.sweep;
     line.sweep = LineSweep{};
     line.copied = false;
     if (!read_at(source.fd, buffer.data(), span, source.file_start + static_cast<off_t>(line.start), error))
@@ -181,7 +196,13 @@ void sweep_and_copy_read(const LineSource& source, BlockLine& line, std::size_t 
         --line.length;
     BlockLine local = line;
     local.start = 0;
-    sweep_and_copy(buffer.data(), local, k, with_names, rows, copier);
+    if (ahead.plain && !with_names) {
+        local.sweep = ahead;
+        local.name_length = 0;
+        copy_if_likely(buffer.data(), local, k, rows, copier);
+    } else {
+        sweep_and_copy(buffer.data(), local, k, with_names, rows, copier);
+    }
     line.sweep = local.sweep;
     line.name_length = local.name_length;
     line.copied = local.copied;
@@ -298,6 +319,8 @@ public:
             std::memcpy(bytes_.get(), kept.data(), keep);
         size_ = size;
         std::erase_if(feeds, [&](std::size_t at) { return at >= keep; });
+        if (sweeps.size() > feeds.size())
+            sweeps.resize(feeds.size());
     }
     // Gives the block's memory back; it holds nothing after.
     void release()
@@ -305,10 +328,15 @@ public:
         bytes_.reset();
         size_ = 0;
         feeds = std::vector<std::size_t>();
+        sweeps = std::vector<LineSweep>();
     }
     // Where the line feeds of the bytes read ahead are, in order: the
     // reading looks for them as it reads, while the bytes are at hand.
     std::vector<std::size_t> feeds;
+    // Where the block holds only the places of its lines, and the file has
+    // no names: the sweep of each line that a feed ends, made as the pieces
+    // were read (not plain where unknown).
+    std::vector<LineSweep> sweeps;
 
 private:
     std::unique_ptr<unsigned char[]> bytes_;
@@ -469,6 +497,7 @@ public:
                         block.ended / feeds >= least_line_read_at_offset_) {
                         reading_places_ = true;
                         carried_length_ = carried.size();
+                        carried_sweep_ = LineSweep{};  // (not swept as read)
                         carried.clear();
                     }
                 } catch (...) {
@@ -515,7 +544,7 @@ public:
                 std::rethrow_exception(block.failure);
             places_only_ = block.places_only;
             source_ = LineSource{fd_, block.file_start, block.bytes.data(), nullptr, targets_ != nullptr};
-            sweep_block(block.bytes.data(), block.ended, lines, &block.bytes.feeds);
+            sweep_block(block.bytes.data(), block.ended, lines, &block.bytes.feeds, &block.bytes.sweeps);
             if (!take_lines(block.bytes.data(), lines))
                 break;  // A Ctrl-Z ended the data.
             // A read that failed is told after the lines read whole before
@@ -567,6 +596,7 @@ public:
         if (position_ >= 0)
             block.file_start = position_ - static_cast<off_t>(carried_bytes);
         bytes.feeds.clear();  // (none among the bytes carried over)
+        bytes.sweeps.clear();
         const std::size_t end = carried_bytes + std::min(most, bytes.size() - carried_bytes);
         block.size = carried_bytes + read_full(bytes, carried_bytes, end, &block.error);
         block.at_end = block.size < end;
@@ -628,6 +658,12 @@ public:
         // Each slice is read a piece at a time and looked through for line
         // feeds while the piece is in the cache.
         std::vector<std::vector<std::size_t>> feeds(slices);
+        // With the places only (and no names), the sweep of each line a
+        // feed of the slice ends, from the slice's start for the first,
+        // and of the bytes after its last feed.
+        const bool sweeping = reading_places_ && !with_names_;
+        std::vector<std::vector<LineSweep>> sweeps(sweeping ? slices : 0);
+        std::vector<LineSweep> tails(sweeping ? slices : 0);
         const auto bounds = [&](std::size_t k) { return std::pair{want * k / slices, want * (k + 1) / slices}; };
         const auto read_slice = [&](std::size_t k) {
             const auto [begin, end] = bounds(k);
@@ -638,6 +674,7 @@ public:
             if (reading_places_ && scratch.size() < read_slice_bytes_)
                 scratch.resize(read_slice_bytes_);
             std::size_t done = 0;
+            LineSweep partial{0, true};
             while (begin + done < end) {
                 const std::size_t piece = std::min(end - begin - done, read_slice_bytes_);
                 unsigned char* into = reading_places_ ? scratch.data() : buffer.data() + from + begin + done;
@@ -653,8 +690,24 @@ public:
                 if (reading_places_) {
                     const std::size_t base = feeds[k].size();
                     add_line_feeds(scratch.data(), 0, static_cast<std::size_t>(n), feeds[k]);
-                    for (std::size_t f = base; f < feeds[k].size(); ++f)
+                    std::size_t segment = 0;
+                    for (std::size_t f = base; f < feeds[k].size(); ++f) {
+                        if (sweeping) {
+                            // (A carriage return before the line feed is
+                            // not swept, where it is in the same piece.)
+                            std::size_t line_end = feeds[k][f];
+                            if (line_end > segment && scratch[line_end - 1] == '\r')
+                                --line_end;
+                            add_sweep(partial, sweep_line(scratch.data() + segment, line_end - segment, nullptr));
+                            sweeps[k].push_back(partial);
+                            partial = LineSweep{0, true};
+                            segment = feeds[k][f] + 1;
+                        }
                         feeds[k][f] += from + begin + done;
+                    }
+                    if (sweeping)
+                        add_sweep(partial,
+                                  sweep_line(scratch.data() + segment, static_cast<std::size_t>(n) - segment, nullptr));
                 } else {
                     add_line_feeds(buffer.data(), from + begin + done,
                                    from + begin + done + static_cast<std::size_t>(n), feeds[k]);
@@ -662,6 +715,8 @@ public:
                 done += static_cast<std::size_t>(n);
             }
             got[k] = done;
+            if (sweeping)
+                tails[k] = partial;
         };
         if (slices > 1) {
             if (!reading_crew_)
@@ -675,6 +730,21 @@ public:
         for (std::size_t k = 0; k < slices; ++k) {
             done += got[k];
             buffer.feeds.insert(buffer.feeds.end(), feeds[k].begin(), feeds[k].end());
+            if (sweeping) {
+                // The first line of the slice began before it.
+                for (std::size_t i = 0; i < sweeps[k].size(); ++i) {
+                    if (i == 0) {
+                        add_sweep(carried_sweep_, sweeps[k][0]);
+                        buffer.sweeps.push_back(carried_sweep_);
+                    } else {
+                        buffer.sweeps.push_back(sweeps[k][i]);
+                    }
+                }
+                if (sweeps[k].empty())
+                    add_sweep(carried_sweep_, tails[k]);
+                else
+                    carried_sweep_ = tails[k];
+            }
             const auto [begin, end] = bounds(k);
             if (errors[k] != 0 || got[k] < end - begin) {
                 error = errors[k];
@@ -696,13 +766,18 @@ private:
     // each plain line copied into its likely row as it is swept. Returns
     // where the bytes after the last line feed start.
     std::size_t sweep_block(const unsigned char* bytes, std::size_t size, std::vector<BlockLine>& lines,
-                            const std::vector<std::size_t>* known_feeds = nullptr)
+                            const std::vector<std::size_t>* known_feeds = nullptr,
+                            const std::vector<LineSweep>* known_sweeps = nullptr)
     {
         const std::size_t ended = find_lines(bytes, size, threads_, smallest_shared_block_, feed_slice_bytes_,
                                              known_feeds, lines, !places_only_);
         if (places_only_) {
             present_.assign(lines.size(), 0);
             source_.present = present_.data();
+            // The sweeps made as the lines were read, where there are.
+            if (known_sweeps != nullptr && known_sweeps->size() == lines.size())
+                for (std::size_t k = 0; k < lines.size(); ++k)
+                    lines[k].sweep = (*known_sweeps)[k];
         }
         sweep_lines(bytes, lines, threads_, smallest_shared_block_, with_names_, likely_rows(lines.size()),
                     places_only_ ? &source_ : nullptr);
@@ -1179,6 +1254,7 @@ private:
     bool places_only_ = false;     // the block the walk is taking
     bool reading_places_ = false;  // the blocks the reading fills now
     std::size_t carried_length_ = 0;  // the start of a line not ended yet, carried over
+    LineSweep carried_sweep_;         // its sweep so far, as read (no names)
     LineSource source_;
     std::vector<char> present_;
     const std::string& file_name_;
