@@ -15,6 +15,7 @@
 #include "core/tally/window_tally.hpp"
 #include "input/genotype_walk.hpp"
 #include "input/header_warnings.hpp"
+#include "input/input_file.hpp"
 #include "input/tally_choice.hpp"
 #include "input/text_encoding.hpp"
 
@@ -137,15 +138,8 @@ struct CountersOutgrown {};
 bool GenotypeFile::head_is_panel(std::int64_t data_bytes, bool with_names) const
 {
     std::vector<unsigned char> head(static_cast<std::size_t>(std::min<std::int64_t>(data_bytes, looked_at_bytes)));
-    std::size_t got = 0;
-    while (got < head.size()) {
-        const ssize_t n = ::pread(fd_, head.data() + got, head.size() - got, start_ + static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;  // a failed read is told by the reading itself
-        got += static_cast<std::size_t>(n);
-    }
+    int error = 0;  // (a failed read is told by the reading itself)
+    const std::size_t got = read_at(fd_, head.data(), head.size(), start_, error);
     return tallied_read_pays(head.data(), got, data_bytes, with_names);
 }
 

@@ -25,6 +25,7 @@
 #include "core/reading_ahead.hpp"
 #include "input/byte_kinds.hpp"
 #include "input/input_failure.hpp"
+#include "input/input_file.hpp"
 #include "input/plain_lines.hpp"
 
 namespace {
@@ -102,24 +103,6 @@ struct LineSource {
     bool rows_later = false;   // a plain line not copied while swept may be copied later
 };
 
-// Reads bytes[0..size) from offset `at` of the file; false where the read
-// fails or ends short, with its errno (0 for a file that ended) in error.
-bool read_at(int fd, unsigned char* bytes, std::size_t size, off_t at, int& error)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, bytes + done, size - done, at + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : 0;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The sweep of one line, with the individual's name in front where the file
 // has names: a name holding a carriage return or a Ctrl-Z, or a line that
 // does not start with one, is left to the byte walk.
@@ -145,8 +128,8 @@ void sweep_one(const unsigned char* bytes, BlockLine& line, bool with_names)
     line.sweep = sweep_line(text + name, line.length - name, nullptr);
 }
 
-// The sweep of line k of a block, and the copy of its symbols into its
-// likely row where it is a plain line of a row's length.
+// The copy of the symbols of line k of a block into its likely row, where
+// its sweep found a plain line of a row's length.
 void copy_if_likely(const unsigned char* bytes, BlockLine& line, std::size_t k, const LikelyRows& rows,
                     SymbolCopier& copier)
 {
@@ -159,6 +142,7 @@ void copy_if_likely(const unsigned char* bytes, BlockLine& line, std::size_t k, 
     line.copied = true;
 }
 
+// The sweep of line k of a block, and that copy.
 void sweep_and_copy(const unsigned char* bytes, BlockLine& line, std::size_t k, bool with_names,
                     const LikelyRows& rows, SymbolCopier& copier)
 {
@@ -189,7 +173,7 @@ void sweep_and_copy_read(const LineSource& source, BlockLine& line, std::size_t 
     const LineSweep ahead = line.sweep;
     line.sweep = LineSweep{};
     line.copied = false;
-    if (!read_at(source.fd, buffer.data(), span, source.file_start + static_cast<off_t>(line.start), error))
+    if (read_at(source.fd, buffer.data(), span, source.file_start + static_cast<off_t>(line.start), error) != span)
         return;
     line.length = span - 1;
     if (line.length > 0 && buffer[line.length - 1] == '\r')
@@ -225,6 +209,35 @@ void add_line_feeds(const unsigned char* bytes, std::size_t from, std::size_t to
         found.push_back(static_cast<std::size_t>(lf - bytes));
         at = found.back() + 1;
     }
+}
+
+// Looks through a piece of a block of places, piece[0..size), which starts
+// at `offset` in the block: adds the places of its line feeds to found and,
+// with sweeps, the sweep of each line it ends to sweeps, `partial` being
+// the sweep of the line's bytes before the piece (and after, of the bytes
+// after its last line feed). A carriage return before a line feed is not
+// swept where it is in the same piece (elsewhere the line is not plain,
+// and the thread that takes it sweeps it again).
+void look_through_piece(const unsigned char* piece, std::size_t size, std::size_t offset,
+                        std::vector<std::size_t>& found, std::vector<LineSweep>* sweeps, LineSweep& partial)
+{
+    const std::size_t first = found.size();
+    add_line_feeds(piece, 0, size, found);
+    std::size_t segment = 0;
+    for (std::size_t f = first; f < found.size(); ++f) {
+        if (sweeps != nullptr) {
+            std::size_t line_end = found[f];
+            if (line_end > segment && piece[line_end - 1] == '\r')
+                --line_end;
+            add_sweep(partial, sweep_line(piece + segment, line_end - segment, nullptr));
+            sweeps->push_back(partial);
+            partial = LineSweep{0, true};
+            segment = found[f] + 1;
+        }
+        found[f] += offset;
+    }
+    if (sweeps != nullptr)
+        add_sweep(partial, sweep_line(piece + segment, size - segment, nullptr));
 }
 
 // Every line of bytes[0..size) that a line feed ends, found on up to
@@ -688,26 +701,8 @@ public:
                 if (n == 0)
                     break;
                 if (reading_places_) {
-                    const std::size_t base = feeds[k].size();
-                    add_line_feeds(scratch.data(), 0, static_cast<std::size_t>(n), feeds[k]);
-                    std::size_t segment = 0;
-                    for (std::size_t f = base; f < feeds[k].size(); ++f) {
-                        if (sweeping) {
-                            // (A carriage return before the line feed is
-                            // not swept, where it is in the same piece.)
-                            std::size_t line_end = feeds[k][f];
-                            if (line_end > segment && scratch[line_end - 1] == '\r')
-                                --line_end;
-                            add_sweep(partial, sweep_line(scratch.data() + segment, line_end - segment, nullptr));
-                            sweeps[k].push_back(partial);
-                            partial = LineSweep{0, true};
-                            segment = feeds[k][f] + 1;
-                        }
-                        feeds[k][f] += from + begin + done;
-                    }
-                    if (sweeping)
-                        add_sweep(partial,
-                                  sweep_line(scratch.data() + segment, static_cast<std::size_t>(n) - segment, nullptr));
+                    look_through_piece(scratch.data(), static_cast<std::size_t>(n), from + begin + done, feeds[k],
+                                       sweeping ? &sweeps[k] : nullptr, partial);
                 } else {
                     add_line_feeds(buffer.data(), from + begin + done,
                                    from + begin + done + static_cast<std::size_t>(n), feeds[k]);
@@ -732,18 +727,12 @@ public:
             buffer.feeds.insert(buffer.feeds.end(), feeds[k].begin(), feeds[k].end());
             if (sweeping) {
                 // The first line of the slice began before it.
-                for (std::size_t i = 0; i < sweeps[k].size(); ++i) {
-                    if (i == 0) {
-                        add_sweep(carried_sweep_, sweeps[k][0]);
-                        buffer.sweeps.push_back(carried_sweep_);
-                    } else {
-                        buffer.sweeps.push_back(sweeps[k][i]);
-                    }
+                for (const LineSweep& line : sweeps[k]) {
+                    add_sweep(carried_sweep_, line);
+                    buffer.sweeps.push_back(carried_sweep_);
+                    carried_sweep_ = LineSweep{0, true};
                 }
-                if (sweeps[k].empty())
-                    add_sweep(carried_sweep_, tails[k]);
-                else
-                    carried_sweep_ = tails[k];
+                add_sweep(carried_sweep_, tails[k]);
             }
             const auto [begin, end] = bounds(k);
             if (errors[k] != 0 || got[k] < end - begin) {
@@ -817,7 +806,7 @@ private:
     void read_again(unsigned char* bytes, std::size_t size, off_t at)
     {
         int error = 0;
-        if (read_at(fd_, bytes, size, at, error))
+        if (read_at(fd_, bytes, size, at, error) == size)
             return;
         if (error != 0)
             fail_file("cannot read the genotype file", error);

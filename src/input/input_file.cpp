@@ -40,3 +40,20 @@ FileIdentity identity_of_file(const std::string& name)
         return FileIdentity{};
     return FileIdentity{info.st_dev, info.st_ino};
 }
+
+std::size_t read_at(int fd, unsigned char* bytes, std::size_t size, off_t at, int& error)
+{
+    error = 0;
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, bytes + done, size - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}

@@ -10,6 +10,7 @@
 #include "core/tally/few_symbol_loci.hpp"
 #include "core/tally/locus_counter.hpp"
 #include "input/byte_kinds.hpp"
+#include "input/plain_lines.hpp"
 
 namespace {
 
@@ -19,13 +20,6 @@ constexpr int most_lines_looked_at = 64;
 // The share of loci the few-symbol counters must take.
 constexpr double countable_share = 0.9;
 
-bool blank_line(const unsigned char* line, std::size_t length)
-{
-    for (std::size_t k = 0; k < length; ++k)
-        if (!is_blank_byte(line[k]))
-            return false;
-    return true;
-}
 
 }  // namespace
 
@@ -46,7 +40,8 @@ bool tallied_read_pays(const unsigned char* head, std::size_t size, std::int64_t
         std::size_t length = next - 1 - at;
         if (length > 0 && line[length - 1] == '\r')
             --length;
-        if (blank_line(line, length)) {
+        const LineSweep sweep = sweep_line(line, length, nullptr);
+        if (sweep.plain && sweep.symbols == 0) {  // blanks only
             at = next;
             continue;
         }
