@@ -11,7 +11,10 @@
 // the one before left the generator. Here the draws of the run are made
 // first, on every thread, each draw's four allele rows (0 or 1) kept as four
 // bits; the loci are then read off those bits in order, one after another,
-// which takes a few operations a draw.
+// which takes a few operations a draw. On several threads the span of
+// draws a locus would take from each draw on is measured too, on every
+// thread, so that the loci are found one step a locus, and their genotypes
+// read off after, on every thread.
 //
 // counts: each locus's possible genotypes, 0 (no allele), 1 (one allele)
 // or 5 (two alleles), its rows below the exact row limit so that the table
