@@ -1,9 +1,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/allele_labels.hpp"
@@ -93,6 +97,36 @@ struct ModelFit {
     float min_expected = 0.0f;
 };
 
+// Each locus's fit under one model, entry k for locus k (entry 0 unused).
+// The room is taken without making the entries: the step that fits the
+// loci makes each where it fills it, on every thread, since the fresh
+// memory of a panel's hundreds of thousands of loci is slow to touch on
+// one. Every entry is made before the table is read.
+class ModelFits {
+public:
+    ModelFits() = default;
+    explicit ModelFits(std::size_t count)
+        : room_(count == 0 ? nullptr : std::make_unique_for_overwrite<std::byte[]>(count * sizeof(ModelFit))),
+          count_(count)
+    {
+        if (count_ > 0)
+            make(0);
+    }
+
+    // Entry k made afresh (the defaults of ModelFit).
+    ModelFit& make(std::size_t k) { return *::new (room_.get() + k * sizeof(ModelFit)) ModelFit; }
+    ModelFit& operator[](std::size_t k) { return entries()[k]; }
+    const ModelFit& operator[](std::size_t k) const { return entries()[k]; }
+    std::size_t size() const { return count_; }
+
+private:
+    static_assert(std::is_trivially_destructible_v<ModelFit>);
+    ModelFit* entries() const { return std::launder(reinterpret_cast<ModelFit*>(room_.get())); }
+
+    std::unique_ptr<std::byte[]> room_;
+    std::size_t count_ = 0;
+};
+
 // The goodness-of-fit step's results: the observed and expected class
 // counts (the class frequencies times N) and each locus's fit under both
 // models, entry k for locus k.
@@ -100,8 +134,8 @@ struct FitTable {
     FloatMatrix observed_counts;
     FloatMatrix ce_counts;
     FloatMatrix cd_counts;
-    std::vector<ModelFit> ce;
-    std::vector<ModelFit> cd;
+    ModelFits ce;
+    ModelFits cd;
     bool all_counts_ok = true;
 };
 

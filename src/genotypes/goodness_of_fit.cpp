@@ -54,14 +54,14 @@ FitTable fit_genotype_classes(int locus_count, const FloatMatrix& observed_class
     fit.observed_counts = counts_of(locus_count, observed_class_freq, locus_stats, threads);
     fit.ce_counts = counts_of(locus_count, ce_class_freq, locus_stats, threads);
     fit.cd_counts = counts_of(locus_count, cd_class_freq, locus_stats, threads);
-    fit.ce.resize(static_cast<std::size_t>(locus_count) + 1);
-    fit.cd.resize(static_cast<std::size_t>(locus_count) + 1);
+    fit.ce = ModelFits(static_cast<std::size_t>(locus_count) + 1);
+    fit.cd = ModelFits(static_cast<std::size_t>(locus_count) + 1);
 
     // Each locus on its own, over the threads.
     for_each_chunk(threads, locus_count, loci_per_chunk, [&](std::int64_t first, std::int64_t end) {
         for (int locus = static_cast<int>(first) + 1; locus <= end; ++locus) {
-            ModelFit& ce = fit.ce[static_cast<std::size_t>(locus)];
-            ModelFit& cd = fit.cd[static_cast<std::size_t>(locus)];
+            ModelFit& ce = fit.ce.make(static_cast<std::size_t>(locus));
+            ModelFit& cd = fit.cd.make(static_cast<std::size_t>(locus));
             for (int c = 1; c <= genotype_class_count; ++c) {
                 const double observed = fit.observed_counts[locus][c];
                 const double expected_ce = fit.ce_counts[locus][c];
