@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -138,13 +139,37 @@ INSTANTIATE_TEST_SUITE_P(Signals, ReportUnderSignal,
                                          Stop{"SIGKILL", SIGKILL}),
                          [](const testing::TestParamInfo<Stop>& info) { return std::string(info.param.name); });
 
+// TMPDIR set for the runs of one test and put back as it ends: the folder
+// goes with the test, and later tests in the same process still need one.
+class TmpdirForTest {
+public:
+    explicit TmpdirForTest(const std::string& path)
+    {
+        if (const char* earlier = std::getenv("TMPDIR"); earlier != nullptr)
+            earlier_ = earlier;
+        ::setenv("TMPDIR", path.c_str(), 1);
+    }
+    ~TmpdirForTest()
+    {
+        if (earlier_)
+            ::setenv("TMPDIR", earlier_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    TmpdirForTest(const TmpdirForTest&) = delete;
+    TmpdirForTest& operator=(const TmpdirForTest&) = delete;
+
+private:
+    std::optional<std::string> earlier_;
+};
+
 // On the command line, with the genotypes piped in: the copy of standard
 // input goes with the temporary report.
 TEST(ReportReplacement, ACommandLineRunUnderSigtermLeavesNoFileBehind)
 {
     ScratchDir dir;
     ScratchDir temporary_dir;
-    ::setenv("TMPDIR", temporary_dir.path().c_str(), 1);
+    const TmpdirForTest tmpdir(temporary_dir.path());
     write_file(dir / "out.txt", earlier_report);
     const std::set<std::string> before = file_names_in(dir.path());
     BinaryOptions options;
