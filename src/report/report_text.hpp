@@ -29,6 +29,9 @@ public:
     const std::string& bytes() const { return bytes_; }
     std::size_t size() const { return bytes_.size(); }
     void clear() { bytes_.clear(); }
+    // Room for this many bytes, so that a long stretch is not copied over
+    // and over as it grows.
+    void reserve(std::size_t bytes) { bytes_.reserve(bytes); }
 
 private:
     std::string bytes_;

@@ -1,6 +1,7 @@
 // The report's long sections are formatted in chunks on several threads and
-// written a wave behind the formatting. Whatever the threads, the file must
-// hold the chunks' bytes in item order, whole, and a failure in formatting
+// written in order as they are formatted, by whichever thread finds the
+// next chunk ready. Whatever the threads, the file must hold the chunks'
+// bytes in item order, whole, and a failure in formatting or in writing
 // must end the writing with that failure.
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/failure.hpp"
 #include "report/chunked_writing.hpp"
 #include "report/report_text.hpp"
 #include "written_report.hpp"
@@ -37,11 +39,12 @@ std::string one_after_another(std::int64_t count)
 
 TEST(ChunkedWriting, ChunksReachTheFileInItemOrderOnAnyThreads)
 {
-    // A wave is 4 chunks a thread: counts from none to several waves and a
-    // part, with a chunk size that leaves the last chunk short.
+    // At most 8 chunks a thread are formatted ahead of the writing: counts
+    // from none to several times that and a part, with a chunk size that
+    // leaves the last chunk short.
     constexpr std::int64_t chunk = 7;
     for (const int threads : {1, 2, 3, 8}) {
-        const std::int64_t wave = 4 * threads * chunk;
+        const std::int64_t wave = 8 * threads * chunk;
         for (const std::int64_t count : {std::int64_t{0}, std::int64_t{1}, chunk, wave - 1, wave, wave + 1,
                                          3 * wave + 5, std::int64_t{20000}}) {
             SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(count) + " items");
@@ -54,11 +57,11 @@ TEST(ChunkedWriting, ChunksReachTheFileInItemOrderOnAnyThreads)
 
 TEST(ChunkedWriting, AFormattingFailureEndsTheWritingWithIt)
 {
-    // The failure of a chunk in the third wave, while the second is being
-    // written beside it.
+    // The failure of a chunk well past the first that are formatted ahead
+    // of the writing, while those before it are being written.
     for (const int threads : {1, 3, 8}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
-        const std::int64_t bad_item = 2 * 4 * threads * 5 + 3;
+        const std::int64_t bad_item = 2 * 8 * threads * 5 + 3;
         EXPECT_THROW(written_report([&](ReportFile& report) {
                          write_in_chunks(report, threads, 1000, 5,
                                          [&](ReportText& text, std::int64_t first, std::int64_t end) {
@@ -68,5 +71,18 @@ TEST(ChunkedWriting, AFormattingFailureEndsTheWritingWithIt)
                                          });
                      }),
                      std::runtime_error);
+    }
+}
+
+// A report that cannot be written (a full disk) fails at the write of some
+// chunk, while other threads format those after it or wait for room: the
+// failure reaches the caller, and no thread is left waiting.
+TEST(ChunkedWriting, AWriteFailureEndsTheWritingWithIt)
+{
+    for (const int threads : {1, 3, 8}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        ReportFile report;
+        report.open("/dev/full", FileIdentity{});
+        EXPECT_THROW(write_in_chunks(report, threads, 200000, 50, format_items), Failure);
     }
 }
