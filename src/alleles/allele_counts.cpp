@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "alleles/locus_blocks.hpp"
 #include "core/genotype_class.hpp"
 #include "core/parallel.hpp"
 #include "core/precision.hpp"
@@ -39,11 +40,9 @@ float add_copies(float count, std::int64_t copies)
 
 
 // Replaces every count of every block by its share of the block's total.
-void allele_frequencies(int locus_count, const FloatMatrix& locus_stats, FloatMatrix& allele_table)
+void allele_frequencies(int locus_count, const FloatMatrix& locus_stats, FloatMatrix& allele_table, int threads)
 {
-    int first_row = 1;
-    for (int locus = 1; locus <= locus_count; ++locus) {
-        const int alleles = allele_count(locus_stats, locus);
+    for_each_locus_block(threads, locus_count, locus_stats, [&](int, int first_row, int alleles) {
         std::int64_t sum = 0;
         for (int row = first_row; row < first_row + alleles; ++row)
             sum += static_cast<std::int64_t>(allele_table[row][allele::frequency]);
@@ -52,20 +51,17 @@ void allele_frequencies(int locus_count, const FloatMatrix& locus_stats, FloatMa
         for (int row = first_row; row < first_row + alleles; ++row)
             allele_table[row][allele::frequency] =
                 to_single(static_cast<double>(allele_table[row][allele::frequency]) / static_cast<double>(sum));
-        first_row += alleles;
-    }
+    });
 }
 
 }  // namespace
 
 void count_alleles(int individual_count, int locus_count, int allele_total, const CharMatrix& genotypes,
                    FloatMatrix& allele_table, CharVector& allele_symbols, FloatMatrix& locus_stats,
-                   TallyStore* kept_tallies, std::vector<std::int64_t>* copies, int threads)
+                   TallyStore* kept_tallies, ZeroedTable<std::int64_t>* copies, int threads)
 {
-    for (int row = 1; row <= allele_total; ++row)
-        allele_symbols[row] = unscored_copy;
     if (copies != nullptr)
-        copies->assign(static_cast<std::size_t>(allele_total) + 1, 0);
+        *copies = ZeroedTable<std::int64_t>(static_cast<std::size_t>(allele_total) + 1);
 
     // Each locus's block of rows starts after the blocks of the loci
     // before it, so every locus can be counted on its own.
@@ -84,6 +80,9 @@ void count_alleles(int individual_count, int locus_count, int allele_total, cons
     auto count_locus = [&](int locus, const GenotypeTally& tally) {
         const int first_row = first_rows[static_cast<std::size_t>(locus)];
         const int end_row = first_rows[static_cast<std::size_t>(locus) + 1];
+        // A row no letter claims keeps the symbol '.'.
+        for (int row = first_row; row < end_row; ++row)
+            allele_symbols[row] = unscored_copy;
         // The row each letter has claimed in the block (as its place in the
         // block from 1, 0 while unclaimed), and the copies of each row: rows
         // are claimed from the front of the block, so the block lists the
@@ -132,7 +131,7 @@ void count_alleles(int individual_count, int locus_count, int allele_total, cons
             for (auto locus = static_cast<int>(first) + 1; locus <= static_cast<int>(end); ++locus)
                 count_locus(locus, read->of(locus));
         });
-        allele_frequencies(locus_count, locus_stats, allele_table);
+        allele_frequencies(locus_count, locus_stats, allele_table, threads);
         return;
     }
     const std::vector<std::uint32_t> bounds = symbol_bounds_from_census(locus_count, locus_stats);
@@ -148,6 +147,6 @@ void count_alleles(int individual_count, int locus_count, int allele_total, cons
                 kept_tallies->offer(group);
         });
 
-    allele_frequencies(locus_count, locus_stats, allele_table);
+    allele_frequencies(locus_count, locus_stats, allele_table, threads);
 }
 

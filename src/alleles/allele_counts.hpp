@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/offset_containers.hpp"
+#include "core/zeroed_table.hpp"
 
 class TallyStore;
 
@@ -18,5 +19,5 @@ class TallyStore;
 // up to `threads` threads, each locus on its own.
 void count_alleles(int individual_count, int locus_count, int allele_total, const CharMatrix& genotypes,
                    FloatMatrix& allele_table, CharVector& allele_symbols, FloatMatrix& locus_stats,
-                   TallyStore* kept_tallies = nullptr, std::vector<std::int64_t>* copies = nullptr,
+                   TallyStore* kept_tallies = nullptr, ZeroedTable<std::int64_t>* copies = nullptr,
                    int threads = 1);

@@ -2,17 +2,16 @@
 
 #include <utility>
 
+#include "alleles/locus_blocks.hpp"
 #include "core/run_tables.hpp"
 #include "core/shell_sort.hpp"
 
 void sort_alleles(int locus_count, CharVector& allele_symbols, FloatMatrix& allele_table,
-                  const FloatMatrix& locus_stats, std::vector<std::int64_t>* copies)
+                  const FloatMatrix& locus_stats, ZeroedTable<std::int64_t>* copies, int threads)
 {
     // Each block is sorted in place; equal symbols (rows only untyped
     // individuals claimed keep '.') are never exchanged.
-    int first_row = 1;
-    for (int locus = 1; locus <= locus_count; ++locus) {
-        const int n = allele_count(locus_stats, locus);
+    for_each_locus_block(threads, locus_count, locus_stats, [&](int, int first_row, int n) {
         shell_sort(
             n,
             [&](int i, int j) {
@@ -30,6 +29,5 @@ void sort_alleles(int locus_count, CharVector& allele_symbols, FloatMatrix& alle
                     std::swap((*copies)[static_cast<std::size_t>(first_row + i)],
                               (*copies)[static_cast<std::size_t>(first_row + j)]);
             });
-        first_row += n;
-    }
+    });
 }

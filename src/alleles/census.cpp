@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/failure.hpp"
+#include "alleles/locus_blocks.hpp"
 #include "core/parallel.hpp"
 #include "core/run_tables.hpp"
 #include "core/symbols.hpp"
@@ -68,24 +69,10 @@ int census_from_letters(int locus_count, const std::vector<std::uint64_t>& lette
 
 void label_allele_rows(int locus_count, FloatMatrix& allele_table, const FloatMatrix& locus_stats, int threads)
 {
-    // Each run of loci starts at the row after the alleles of the loci
-    // before it; the rows are then written on every thread.
-    const auto chunks = static_cast<std::size_t>((locus_count + loci_per_chunk - 1) / loci_per_chunk);
-    std::vector<int> first_rows(chunks);
-    int first_row = 1;
-    for (int locus = 1; locus <= locus_count; ++locus) {
-        if ((locus - 1) % loci_per_chunk == 0)
-            first_rows[static_cast<std::size_t>((locus - 1) / loci_per_chunk)] = first_row;
-        first_row += allele_count(locus_stats, locus);
-    }
-    for_each_chunk(threads, locus_count, loci_per_chunk, [&](std::int64_t first, std::int64_t end) {
-        int row = first_rows[static_cast<std::size_t>(first / loci_per_chunk)];
-        for (std::int64_t locus = first + 1; locus <= end; ++locus) {
-            const int alleles = allele_count(locus_stats, static_cast<int>(locus));
-            for (int k = 0; k < alleles; ++k, ++row) {
-                allele_table[row][allele::locus] = static_cast<float>(locus);
-                allele_table[row][allele::frequency] = 0.0f;
-            }
+    for_each_locus_block(threads, locus_count, locus_stats, [&](int locus, int first_row, int alleles) {
+        for (int row = first_row; row < first_row + alleles; ++row) {
+            allele_table[row][allele::locus] = static_cast<float>(locus);
+            allele_table[row][allele::frequency] = 0.0f;
         }
     });
 }

@@ -14,6 +14,7 @@
 #include "core/genotype_class.hpp"
 #include "core/offset_containers.hpp"
 #include "core/tally/read_tallies.hpp"
+#include "core/zeroed_table.hpp"
 
 // Everything the analyses of one run know lives in these tables, indexed
 // from 1 like individuals, loci, alleles and classes. Each analysis fills
@@ -165,8 +166,8 @@ struct RunTables {
     FloatMatrix allele_table;         // [1..allele_total][1..allele::column_count]
     // The copies counted for each allele row, as whole numbers: the table's
     // counts become frequencies, and are single-precision besides.
-    std::vector<std::int64_t> allele_copies;           // [1..allele_total]
-    std::vector<ClassCounts> observed_class_counts;    // [1..locus_count]
+    ZeroedTable<std::int64_t> allele_copies;           // [1..allele_total]
+    ZeroedTable<ClassCounts> observed_class_counts;    // [1..locus_count]
     FitTable fit;
     LocusSummary summary;
 

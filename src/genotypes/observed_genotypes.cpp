@@ -14,10 +14,10 @@ constexpr std::int64_t loci_per_chunk = 1024;
 
 void observed_genotypes(int individual_count, int locus_count, const CharMatrix& genotypes, FloatMatrix& locus_stats,
                         FloatMatrix& observed_class_freq, const TallyStore* kept_tallies,
-                        std::vector<ClassCounts>* class_counts, int threads)
+                        ZeroedTable<ClassCounts>* class_counts, int threads)
 {
     if (class_counts != nullptr)
-        class_counts->assign(static_cast<std::size_t>(locus_count) + 1, ClassCounts{});
+        *class_counts = ZeroedTable<ClassCounts>(static_cast<std::size_t>(locus_count) + 1);
     // Every locus on its own, from its tally, which lists typed genotypes
     // only, each once.
     auto observe_loci = [&](const TallyGroup& group, int first_locus, int last_locus) {

@@ -18,7 +18,7 @@ struct GenotypeTally;
 // kept are tallied on up to `threads` threads, each locus on its own.
 void observed_genotypes(int individual_count, int locus_count, const CharMatrix& genotypes, FloatMatrix& locus_stats,
                         FloatMatrix& observed_class_freq, const TallyStore* kept_tallies = nullptr,
-                        std::vector<ClassCounts>* class_counts = nullptr, int threads = 1);
+                        ZeroedTable<ClassCounts>* class_counts = nullptr, int threads = 1);
 
 // The observed class frequencies and Ho of one locus from its tally; returns
 // the individuals of each class.

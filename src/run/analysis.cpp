@@ -56,7 +56,7 @@ void analyse(RunTables& tables, float alpha, const AnalysisSettings& settings)
                       tables.allele_symbols, tables.locus_stats, &kept_tallies, &tables.allele_copies,
                       settings.threads);
         sort_alleles(locus_count, tables.allele_symbols, tables.allele_table, tables.locus_stats,
-                     &tables.allele_copies);
+                     &tables.allele_copies, settings.threads);
         observed_genotypes(input.individual_count, locus_count, input.genotypes, tables.locus_stats,
                            tables.observed_class_freq, &kept_tallies, &tables.observed_class_counts,
                            settings.threads);

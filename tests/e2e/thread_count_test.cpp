@@ -26,6 +26,9 @@ struct Shape {
     int missing_percent;
     bool separators;
     bool crlf;
+    // Each locus's letters met last to first, so that sorting its alleles
+    // moves them.
+    bool reversed = false;
 };
 
 void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
@@ -53,7 +56,8 @@ std::string genotype_file(const Shape& shape)
                 text += "  ";
             for (int copy = 0; copy < 4; ++copy) {
                 const auto spelled = static_cast<std::uint64_t>(4 * individual + copy);
-                char symbol = letters[spelled < a ? spelled : next(1 + next(a))];
+                const std::uint64_t index = spelled < a ? spelled : next(1 + next(a));
+                char symbol = letters[shape.reversed ? a - 1 - index : index];
                 if (missing)
                     symbol = '.';
                 if (shape.separators && copy > 0)
@@ -68,11 +72,22 @@ std::string genotype_file(const Shape& shape)
 
 std::vector<int> many(int loci, int alleles) { return std::vector<int>(static_cast<std::size_t>(loci), alleles); }
 
+// Loci of 1 to 6 alleles in turn, so that the loci's blocks of allele rows
+// differ in size across every run of loci the threads take.
+std::vector<int> mixed(int loci)
+{
+    std::vector<int> alleles;
+    for (int locus = 0; locus < loci; ++locus)
+        alleles.push_back(1 + (locus * 5) % 6);
+    return alleles;
+}
+
 const Shape shapes[] = {
     {"one_to_twenty_four_alleles", 20, {1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 24}, 10, true, false},
     {"no_separators_crlf", 40, {7, 13, 19, 2, 1}, 25, false, true},
     {"every_genotype_missing_at_some_loci", 30, {3, 5, 9}, 100, true, false},
     {"loci_for_several_chunks_of_lines", 6, many(5000, 2), 5, false, false},
+    {"many_loci_of_mixed_alleles_met_last_to_first", 8, mixed(6000), 5, true, false, true},
 };
 
 std::string report_with_threads(const fs::path& dir, const std::string& input, int threads)
