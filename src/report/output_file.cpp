@@ -8,8 +8,6 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 #include "core/failure.hpp"
@@ -78,18 +76,6 @@ std::string random_letters()
     for (unsigned char byte : bytes)
         letters += alphabet[byte % (sizeof alphabet - 1)];
     return letters;
-}
-
-// Closes a descriptor on a thread left to run on its own: it touches
-// nothing but the descriptor, so it may still be closing as the process
-// ends, which then waits for it. Where no thread can be had, here.
-void close_in_background(int fd)
-{
-    try {
-        std::thread([fd] { ::close(fd); }).detach();
-    } catch (const std::system_error&) {
-        ::close(fd);
-    }
 }
 
 }  // namespace
@@ -253,19 +239,8 @@ void OutputFile::finish()
     fd_ = -1;
     if (::close(fd) != 0)
         fail(exit_status::report_failed, "cannot close the " + what_, errno);
-    // The earlier file, held open across the rename: its blocks and cached
-    // pages are then given back as it is closed, on a thread of its own,
-    // rather than by the rename while the run waits (some 4 ms for a
-    // report of 14 MB).
-    const int earlier = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        const int error_number = errno;
-        if (earlier >= 0)
-            ::close(earlier);
-        fail(exit_status::report_failed, "cannot put the " + what_ + " in place", error_number);
-    }
-    if (earlier >= 0)
-        close_in_background(earlier);
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0)
+        fail(exit_status::report_failed, "cannot put the " + what_ + " in place", errno);
     temporary_.clear();
     removal_.reset();
     // The rename itself made lasting. The file is complete and in place
