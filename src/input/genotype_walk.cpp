@@ -73,6 +73,17 @@ struct BlockLine {
     bool copied;  // its symbols are in the row it was likely to take (LikelyRows)
 };
 
+// A plain stretch of a line that the reading found in one piece it read
+// (a line of a block of places, no names): its symbols, already taken out
+// of its bytes, lie in the block at the stretch's own place (there are no
+// more of them than bytes), so that the line's row is the stretches of
+// the line put together.
+struct SymbolSegment {
+    std::size_t place;   // in the block
+    std::size_t length;  // its bytes in the file (a carriage return before the line feed left out)
+    std::uint32_t symbols;
+};
+
 // The rows the lines of a block are likely to take: as nearly always, every
 // line an individual's plain line, line k of the block going to row
 // first + k. A plain line of a row's length is copied there as soon as it
@@ -89,9 +100,11 @@ struct LikelyRows {
 };
 
 // Where the lines of a block are read from when the block holds only their
-// places (a file on disk read on several threads): each line is read at its
-// offset into the sweeping thread's own buffer, which the processor's cache
-// holds, instead of passing through the block in memory. The bytes of a
+// places (a file on disk read on several threads): a plain line's row is
+// put together from the symbols the reading left in the block
+// (SymbolSegment), and any other line is read at its offset into the
+// sweeping thread's own buffer, which the processor's cache holds, instead
+// of passing through the block in memory. The bytes of a
 // line that the walk takes byte by byte, or may copy later, and the names
 // are written into the block at their places (`present`: 1 for the name, 2
 // for the whole line); the walk reads any other line it needs again.
@@ -101,6 +114,11 @@ struct LineSource {
     unsigned char* block = nullptr;
     char* present = nullptr;   // entry k for line k of the block
     bool rows_later = false;   // a plain line not copied while swept may be copied later
+    // The stretches whose symbols the reading left in the block (none
+    // where it left none): line k's are segments[line_segments[k] ..
+    // line_segments[k + 1]).
+    const SymbolSegment* segments = nullptr;
+    const std::size_t* line_segments = nullptr;
 };
 
 // The sweep of one line, with the individual's name in front where the file
@@ -157,6 +175,37 @@ void add_sweep(LineSweep& line, const LineSweep& piece)
     line.plain = line.plain && piece.plain;
 }
 
+// The copy of line k into its likely row from the symbols the reading left
+// in the block, where the line is plain (its sweep as read, `ahead`), of a
+// row's length, and its stretches there hold every symbol (not so for a
+// block's first line, begun in the block before). False where it is not
+// copied so.
+bool copy_from_segments(const LineSource& source, BlockLine& line, std::size_t k, const LikelyRows& rows,
+                        const LineSweep& ahead)
+{
+    if (source.segments == nullptr || rows.matrix == nullptr || !ahead.plain || ahead.symbols != rows.length ||
+        static_cast<std::int64_t>(rows.first) + static_cast<std::int64_t>(k) > rows.last)
+        return false;
+    const SymbolSegment* first = source.segments + source.line_segments[k];
+    const SymbolSegment* end = source.segments + source.line_segments[k + 1];
+    std::uint64_t symbols = 0;
+    for (const SymbolSegment* segment = first; segment != end; ++segment)
+        symbols += segment->symbols;
+    if (first == end || symbols != ahead.symbols)
+        return false;
+    char* row = (*rows.matrix)[rows.first + static_cast<int>(k)].data();
+    for (const SymbolSegment* segment = first; segment != end; ++segment) {
+        std::memcpy(row, source.block + segment->place, segment->symbols);
+        row += segment->symbols;
+    }
+    const SymbolSegment& last = *(end - 1);
+    line.length = last.place + last.length - line.start;
+    line.name_length = 0;
+    line.sweep = ahead;
+    line.copied = true;
+    return true;
+}
+
 // The same for a line read at its offset (LineSource): the line with its
 // line end is read into the thread's buffer, and its length is found there
 // (a carriage return before the line feed is not counted). A line whose
@@ -171,6 +220,8 @@ void sweep_and_copy_read(const LineSource& source, BlockLine& line, std::size_t 
     int error = 0;
     // A plain line swept as it was read ahead (no names) needs no sweep.
     const LineSweep ahead = line.sweep;
+    if (!with_names && copy_from_segments(source, line, k, rows, ahead))
+        return;
     line.sweep = LineSweep{};
     line.copied = false;
     if (read_at(source.fd, buffer.data(), span, source.file_start + static_cast<off_t>(line.start), error) != span)
@@ -217,10 +268,28 @@ void add_line_feeds(const unsigned char* bytes, std::size_t from, std::size_t to
 // the sweep of the line's bytes before the piece (and after, of the bytes
 // after its last line feed). A carriage return before a line feed is not
 // swept where it is in the same piece (elsewhere the line is not plain,
-// and the thread that takes it sweeps it again).
+// and the thread that takes it sweeps it again). With `symbols`, the
+// symbols of each plain stretch swept go to the block at the stretch's
+// place, and the stretch to segments.
+struct PieceSymbols {
+    unsigned char* block;
+    std::vector<SymbolSegment>* segments;
+    SymbolCopier* copier;
+};
+
 void look_through_piece(const unsigned char* piece, std::size_t size, std::size_t offset,
-                        std::vector<std::size_t>& found, std::vector<LineSweep>* sweeps, LineSweep& partial)
+                        std::vector<std::size_t>& found, std::vector<LineSweep>* sweeps, LineSweep& partial,
+                        const PieceSymbols* symbols = nullptr)
 {
+    const auto sweep_stretch = [&](std::size_t from, std::size_t to) {
+        const LineSweep stretch = sweep_line(piece + from, to - from, nullptr);
+        add_sweep(partial, stretch);
+        if (symbols != nullptr && stretch.plain && stretch.symbols > 0) {
+            symbols->copier->copy(piece + from, to - from, stretch.symbols,
+                                  reinterpret_cast<char*>(symbols->block + offset + from));
+            symbols->segments->push_back(SymbolSegment{offset + from, to - from, stretch.symbols});
+        }
+    };
     const std::size_t first = found.size();
     add_line_feeds(piece, 0, size, found);
     std::size_t segment = 0;
@@ -229,7 +298,7 @@ void look_through_piece(const unsigned char* piece, std::size_t size, std::size_
             std::size_t line_end = found[f];
             if (line_end > segment && piece[line_end - 1] == '\r')
                 --line_end;
-            add_sweep(partial, sweep_line(piece + segment, line_end - segment, nullptr));
+            sweep_stretch(segment, line_end);
             sweeps->push_back(partial);
             partial = LineSweep{0, true};
             segment = found[f] + 1;
@@ -237,7 +306,7 @@ void look_through_piece(const unsigned char* piece, std::size_t size, std::size_
         found[f] += offset;
     }
     if (sweeps != nullptr)
-        add_sweep(partial, sweep_line(piece + segment, size - segment, nullptr));
+        sweep_stretch(segment, size);
 }
 
 // Every line of bytes[0..size) that a line feed ends, found on up to
@@ -334,6 +403,7 @@ public:
         std::erase_if(feeds, [&](std::size_t at) { return at >= keep; });
         if (sweeps.size() > feeds.size())
             sweeps.resize(feeds.size());
+        std::erase_if(segments, [&](const SymbolSegment& segment) { return segment.place >= keep; });
     }
     // Gives the block's memory back; it holds nothing after.
     void release()
@@ -342,6 +412,7 @@ public:
         size_ = 0;
         feeds = std::vector<std::size_t>();
         sweeps = std::vector<LineSweep>();
+        segments = std::vector<SymbolSegment>();
     }
     // Where the line feeds of the bytes read ahead are, in order: the
     // reading looks for them as it reads, while the bytes are at hand.
@@ -350,6 +421,9 @@ public:
     // no names: the sweep of each line that a feed ends, made as the pieces
     // were read (not plain where unknown).
     std::vector<LineSweep> sweeps;
+    // And the plain stretches whose symbols the reading left in the block,
+    // in order.
+    std::vector<SymbolSegment> segments;
 
 private:
     std::unique_ptr<unsigned char[]> bytes_;
@@ -557,7 +631,8 @@ public:
                 std::rethrow_exception(block.failure);
             places_only_ = block.places_only;
             source_ = LineSource{fd_, block.file_start, block.bytes.data(), nullptr, targets_ != nullptr};
-            sweep_block(block.bytes.data(), block.ended, lines, &block.bytes.feeds, &block.bytes.sweeps);
+            sweep_block(block.bytes.data(), block.ended, lines, &block.bytes.feeds, &block.bytes.sweeps,
+                        &block.bytes.segments);
             if (!take_lines(block.bytes.data(), lines))
                 break;  // A Ctrl-Z ended the data.
             // A read that failed is told after the lines read whole before
@@ -610,6 +685,7 @@ public:
             block.file_start = position_ - static_cast<off_t>(carried_bytes);
         bytes.feeds.clear();  // (none among the bytes carried over)
         bytes.sweeps.clear();
+        bytes.segments.clear();
         const std::size_t end = carried_bytes + std::min(most, bytes.size() - carried_bytes);
         block.size = carried_bytes + read_full(bytes, carried_bytes, end, &block.error);
         block.at_end = block.size < end;
@@ -677,6 +753,10 @@ public:
         const bool sweeping = reading_places_ && !with_names_;
         std::vector<std::vector<LineSweep>> sweeps(sweeping ? slices : 0);
         std::vector<LineSweep> tails(sweeping ? slices : 0);
+        // And the symbols of its plain stretches, left in the block: the
+        // thread that takes a line then puts its row together from them
+        // instead of reading the line again.
+        std::vector<std::vector<SymbolSegment>> segments(sweeping ? slices : 0);
         const auto bounds = [&](std::size_t k) { return std::pair{want * k / slices, want * (k + 1) / slices}; };
         const auto read_slice = [&](std::size_t k) {
             const auto [begin, end] = bounds(k);
@@ -688,6 +768,8 @@ public:
                 scratch.resize(read_slice_bytes_);
             std::size_t done = 0;
             LineSweep partial{0, true};
+            SymbolCopier copier;
+            const PieceSymbols symbols{buffer.data(), sweeping ? &segments[k] : nullptr, &copier};
             while (begin + done < end) {
                 const std::size_t piece = std::min(end - begin - done, read_slice_bytes_);
                 unsigned char* into = reading_places_ ? scratch.data() : buffer.data() + from + begin + done;
@@ -702,7 +784,7 @@ public:
                     break;
                 if (reading_places_) {
                     look_through_piece(scratch.data(), static_cast<std::size_t>(n), from + begin + done, feeds[k],
-                                       sweeping ? &sweeps[k] : nullptr, partial);
+                                       sweeping ? &sweeps[k] : nullptr, partial, sweeping ? &symbols : nullptr);
                 } else {
                     add_line_feeds(buffer.data(), from + begin + done,
                                    from + begin + done + static_cast<std::size_t>(n), feeds[k]);
@@ -733,6 +815,7 @@ public:
                     carried_sweep_ = LineSweep{0, true};
                 }
                 add_sweep(carried_sweep_, tails[k]);
+                buffer.segments.insert(buffer.segments.end(), segments[k].begin(), segments[k].end());
             }
             const auto [begin, end] = bounds(k);
             if (errors[k] != 0 || got[k] < end - begin) {
@@ -756,7 +839,8 @@ private:
     // where the bytes after the last line feed start.
     std::size_t sweep_block(const unsigned char* bytes, std::size_t size, std::vector<BlockLine>& lines,
                             const std::vector<std::size_t>* known_feeds = nullptr,
-                            const std::vector<LineSweep>* known_sweeps = nullptr)
+                            const std::vector<LineSweep>* known_sweeps = nullptr,
+                            const std::vector<SymbolSegment>* known_segments = nullptr)
     {
         const std::size_t ended = find_lines(bytes, size, threads_, smallest_shared_block_, feed_slice_bytes_,
                                              known_feeds, lines, !places_only_);
@@ -764,9 +848,23 @@ private:
             present_.assign(lines.size(), 0);
             source_.present = present_.data();
             // The sweeps made as the lines were read, where there are.
-            if (known_sweeps != nullptr && known_sweeps->size() == lines.size())
+            if (known_sweeps != nullptr && known_sweeps->size() == lines.size()) {
                 for (std::size_t k = 0; k < lines.size(); ++k)
                     lines[k].sweep = (*known_sweeps)[k];
+                // Each line's stretches, in the order of their places.
+                if (known_segments != nullptr && !known_segments->empty()) {
+                    line_segments_.assign(lines.size() + 1, 0);
+                    std::size_t segment = 0;
+                    for (std::size_t k = 0; k <= lines.size(); ++k) {
+                        const std::size_t from = k < lines.size() ? lines[k].start : lines.back().next;
+                        while (segment < known_segments->size() && (*known_segments)[segment].place < from)
+                            ++segment;
+                        line_segments_[k] = segment;
+                    }
+                    source_.segments = known_segments->data();
+                    source_.line_segments = line_segments_.data();
+                }
+            }
         }
         sweep_lines(bytes, lines, threads_, smallest_shared_block_, with_names_, likely_rows(lines.size()),
                     places_only_ ? &source_ : nullptr);
@@ -1246,6 +1344,7 @@ private:
     LineSweep carried_sweep_;         // its sweep so far, as read (no names)
     LineSource source_;
     std::vector<char> present_;
+    std::vector<std::size_t> line_segments_;  // (LineSource)
     const std::string& file_name_;
     ReadTargets* targets_;
     bool with_names_;
