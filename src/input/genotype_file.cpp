@@ -174,7 +174,7 @@ GenotypeData GenotypeFile::read_tallied(bool with_names, int threads, TallyLimit
                                  static_cast<double>(std::max<std::int64_t>(targets.window_end, 1));
             const auto expected = static_cast<std::int64_t>(std::clamp(lines, static_cast<double>(count),
                                                                        static_cast<double>(INT_MAX)));
-            tally.emplace(static_cast<int>(expected), targets.column_count / 4, threads);
+            tally.emplace(static_cast<int>(expected), targets.column_count / 4, walk_work_threads(threads));
             most_bytes = limits.most_counter_bytes > 0 ? limits.most_counter_bytes : expected * targets.column_count;
         }
         tally->add(rows, count);

@@ -36,6 +36,8 @@ namespace {
 // file that one thread cannot hurry, and beyond some six threads the
 // memory is busy enough.
 constexpr std::size_t most_reading_threads = 6;
+// The fewest threads the walk's own work is left beside the reading.
+constexpr int least_walk_work_threads = 8;
 // The reading thread's second read takes at most this many times its
 // first (WalkShape::first_read_bytes).
 constexpr std::size_t second_read_times_first = 4;
@@ -463,6 +465,7 @@ public:
                  std::vector<std::string>* individual_names, const WalkShape& shape)
         : fd_(fd), file_name_(file_name), targets_(targets), with_names_(with_names),
           individual_names_(individual_names), threads_(usable_threads(shape.threads)),
+          work_threads_(walk_work_threads(shape.threads)),
           block_bytes_(std::max<std::size_t>(shape.block_bytes, 1)), smallest_shared_block_(shape.smallest_shared_block),
           feed_slice_bytes_(std::max<std::size_t>(shape.feed_slice_bytes, 1)),
           read_slice_bytes_(std::max<std::size_t>(shape.read_slice_bytes, 1)),
@@ -866,7 +869,7 @@ private:
                 }
             }
         }
-        sweep_lines(bytes, lines, threads_, smallest_shared_block_, with_names_, likely_rows(lines.size()),
+        sweep_lines(bytes, lines, work_threads_, smallest_shared_block_, with_names_, likely_rows(lines.size()),
                     places_only_ ? &source_ : nullptr);
         return ended;
     }
@@ -945,7 +948,7 @@ private:
             const std::size_t bytes = lines.back().next;
             const auto chunk = static_cast<std::int64_t>(
                 std::max<std::size_t>(1, lines.size() * bytes_per_copy_chunk / std::max<std::size_t>(bytes, 1)));
-            for_each_chunk(bytes < smallest_shared_block_ ? 1 : threads_, static_cast<std::int64_t>(copies_.size()),
+            for_each_chunk(bytes < smallest_shared_block_ ? 1 : work_threads_, static_cast<std::int64_t>(copies_.size()),
                            chunk,
                            [&](std::int64_t first, std::int64_t end) {
                                SymbolCopier copier;
@@ -1355,6 +1358,7 @@ private:
         char* row;
     };
     int threads_;
+    int work_threads_;  // walk_work_threads
     std::size_t block_bytes_;
     bool sized_by_file_ = false;
     std::size_t smallest_shared_block_;
@@ -1395,6 +1399,15 @@ private:
 };
 
 }  // namespace
+
+int walk_work_threads(int threads)
+{
+    const int asked = usable_threads(threads);
+    if (asked == 1)
+        return 1;
+    const int reading = std::min(static_cast<int>(most_reading_threads), asked);
+    return std::min(asked, std::max(available_processors() - reading, least_walk_work_threads));
+}
 
 WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets, bool with_names,
                               std::vector<std::string>* individual_names, const WalkShape& shape)

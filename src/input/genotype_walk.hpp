@@ -69,7 +69,9 @@ struct WalkCounts {
 // individual while the reading goes on. Once a block's lines average
 // least_line_read_at_offset bytes or more, the later blocks of a file on
 // disk hold only the places of their lines: the reading looks through
-// each piece for line feeds in a buffer of its own, and each line is read
+// each piece for line feeds in a buffer of its own and (without names)
+// leaves each plain stretch's symbols in the block, from which the thread
+// that takes a plain line puts its row together; any other line is read
 // again at its offset into the buffer of the thread that sweeps it, which
 // the processor's cache holds (a block of short lines is read into memory
 // as before, each line being a system call there). The outcome is the same
@@ -83,6 +85,15 @@ struct WalkShape {
     std::size_t first_read_bytes = std::size_t{1} << 20;
     std::size_t least_line_read_at_offset = std::size_t{1} << 16;
 };
+
+// The threads the walk's own work (its sweeps and copies, and the window
+// tallies of a single pass) takes for a run on `threads`: beside the
+// threads reading ahead, no more than the processors leave them, though
+// never fewer than 8 (past which that work gains little) or than asked.
+// On 15 processors, 15 threads thus walk on 9 beside 6 reading, as fast
+// as 8 threads walk; with the processors all taken by the walk and the
+// reading, 15 were some 7 % slower.
+int walk_work_threads(int threads);
 
 WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets,
                               bool with_names = false, std::vector<std::string>* individual_names = nullptr,
