@@ -854,8 +854,10 @@ private:
             if (known_sweeps != nullptr && known_sweeps->size() == lines.size()) {
                 for (std::size_t k = 0; k < lines.size(); ++k)
                     lines[k].sweep = (*known_sweeps)[k];
-                // Each line's stretches, in the order of their places.
-                if (known_segments != nullptr && !known_segments->empty()) {
+                // Each line's stretches, in the order of their places (a
+                // block of no whole line, the middle of a line longer than
+                // blocks, has stretches but no line to give them).
+                if (known_segments != nullptr && !known_segments->empty() && !lines.empty()) {
                     line_segments_.assign(lines.size() + 1, 0);
                     std::size_t segment = 0;
                     for (std::size_t k = 0; k <= lines.size(); ++k) {
