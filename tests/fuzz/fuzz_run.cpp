@@ -6,17 +6,22 @@
 // genotype file is never touched. The same file is then read the way a
 // large file is read by a run that only counts, tallied in small windows of
 // rows, which must fail with the same message or give the tallies and
-// letters the matrix holds.
+// letters the matrix holds; and, one input in two, walked in tiny blocks
+// of places on three threads, which must read as one block on one thread.
 
 #include <cstdint>
+#include <fcntl.h>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unistd.h>
+#include <vector>
 
 #include "core/failure.hpp"
 #include "fuzz_scratch.hpp"
 #include "input/genotype_file.hpp"
+#include "input/genotype_walk.hpp"
 #include "input/tally_choice.hpp"
 #include "run/console.hpp"
 #include "run/run.hpp"
@@ -138,6 +143,61 @@ void check_tallied_read(const std::string& path, std::uint32_t sum)
     }
 }
 
+// What walking a file gives, both passes as GenotypeFile::read runs them:
+// the failure, or the counts, names and rows.
+struct Walked {
+    std::string failure;
+    int individuals = 0;
+    int columns = 0;
+    LocusNames names;
+    std::vector<std::string> individual_names;
+    std::vector<std::string> rows;
+
+    bool operator==(const Walked&) const = default;
+};
+
+Walked walk_with(const std::string& path, const WalkShape& shape, bool with_names)
+{
+    Walked walked;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fuzz::broken("cannot open the genotype file again", path);
+    try {
+        const WalkCounts counts =
+            walk_genotype_file(fd, "in.txt", nullptr, with_names, &walked.individual_names, shape);
+        CharMatrix genotypes = cmatrix(1, counts.individual_count, 1, counts.column_count);
+        walked.names = LocusNames(1);
+        ::lseek(fd, 0, SEEK_SET);
+        ReadTargets targets{&genotypes, &walked.names, counts.individual_count, counts.column_count};
+        walk_genotype_file(fd, "in.txt", &targets, with_names, nullptr, shape);
+        walked.individuals = counts.individual_count;
+        walked.columns = counts.column_count;
+        for (int i = 1; i <= counts.individual_count; ++i)
+            walked.rows.emplace_back(&genotypes[i][1], static_cast<std::size_t>(counts.column_count));
+    } catch (const Failure& failure) {
+        walked = Walked{};
+        walked.failure = failure.what();
+    }
+    ::close(fd);
+    return walked;
+}
+
+// The file walked on three threads in blocks of a few bytes that hold only
+// the places of their lines after the first, read and looked through in
+// pieces of a few bytes (so that a line's symbols are left in the blocks in
+// many stretches): the walk of one block on one thread, failure for
+// failure and row for row. Such blocks otherwise come only with lines of
+// 64 KiB, longer than any input here.
+void check_blocks_of_places(const std::string& path, std::uint32_t sum)
+{
+    const bool with_names = sum % 3 == 2;
+    const Walked expected = walk_with(path, WalkShape{1, std::size_t{1} << 24}, with_names);
+    WalkShape shape{3, 16 + sum % 48, 0, 1 + sum % 7, 1 + sum % 11};
+    shape.least_line_read_at_offset = 1;
+    if (walk_with(path, shape, with_names) != expected)
+        fuzz::broken("blocks of places read otherwise than one block on one thread", path);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -179,6 +239,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!after || *after != bytes)
         broken("the genotype file changed", input_path);
     check_tallied_read(input_path, sum);
+    if (sum % 2 == 0)
+        check_blocks_of_places(input_path, sum);
     // The look at a file's first lines, for any size the file may have.
     (void)tallied_read_pays(data, size, static_cast<std::int64_t>(size) * (1 + sum % 1000), sum % 3 == 1);
     fuzz::clear_run_folder();
