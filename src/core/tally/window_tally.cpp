@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 #include "core/parallel.hpp"
 #include "core/symbols.hpp"
@@ -29,6 +30,19 @@ WindowTally::WindowTally(int individual_count, int locus_count, int threads, Vec
       few_(static_cast<std::size_t>((locus_count + loci_per_chunk - 1) / loci_per_chunk)),
       counters_(static_cast<std::size_t>(locus_count) + 1), letters_met_(static_cast<std::size_t>(locus_count) + 1, 0)
 {
+    if (threads_ == 1)
+        return;
+    try {
+        making_tallies_ = std::jthread([this] {
+            try {
+                tallies_.resize(static_cast<std::size_t>(locus_count_));
+            } catch (...) {
+                making_failure_ = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the list is made as the count finishes.
+    }
 }
 
 void WindowTally::add(const CharMatrix& window, int rows)
@@ -107,9 +121,14 @@ std::int64_t WindowTally::bytes() const
 
 ReadTallies WindowTally::finish()
 {
+    if (making_tallies_.joinable())
+        making_tallies_.join();
+    if (making_failure_)
+        std::rethrow_exception(making_failure_);
     ReadTallies read;
     read.group.first_locus = 1;
     read.group.last_locus = locus_count_;
+    read.group.tallies = std::move(tallies_);
     read.group.tallies.resize(static_cast<std::size_t>(locus_count_));
     for_each_chunk(threads_, locus_count_, loci_per_chunk, [&](std::int64_t first, std::int64_t end) {
         for (std::int64_t locus = first; locus < end; ++locus) {

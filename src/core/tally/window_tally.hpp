@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <thread>
 #include <optional>
 #include <vector>
 
@@ -26,6 +28,9 @@ class WindowTally {
 public:
     // Vector code no wider than `widest` (tests run the narrower code too).
     WindowTally(int individual_count, int locus_count, int threads, VectorUnit widest = widest_vector_unit());
+    // A thread of its own makes the tallies' list and may still be at it.
+    WindowTally(const WindowTally&) = delete;
+    WindowTally& operator=(const WindowTally&) = delete;
 
     // Counts rows 1 .. rows of window, the next individuals of the file.
     void add(const CharMatrix& window, int rows);
@@ -52,4 +57,12 @@ private:
     std::vector<std::optional<FewSymbolLoci>> few_;
     std::vector<std::unique_ptr<LocusCounter>> counters_;  // entry k for locus k, any other
     std::vector<std::uint64_t> letters_met_;
+    // The list of every locus's tally, empty, made on a thread of its own
+    // while the windows are counted (a panel's 100,000 empty tallies take
+    // milliseconds on one thread); on one thread, as the count finishes.
+    // The thread is declared last, so that it is joined before the list
+    // goes.
+    std::vector<GenotypeTally> tallies_;
+    std::exception_ptr making_failure_;
+    std::jthread making_tallies_;
 };
