@@ -148,16 +148,26 @@ void sweep_one(const unsigned char* bytes, BlockLine& line, bool with_names)
     line.sweep = sweep_line(text + name, line.length - name, nullptr);
 }
 
+// The row line k of a block is likely to take, where a line of this sweep
+// is copied there at once (plain, of a row's length, within the matrix);
+// else none.
+char* likely_row(const LikelyRows& rows, std::size_t k, const LineSweep& sweep)
+{
+    if (rows.matrix == nullptr || !sweep.plain || sweep.symbols != rows.length ||
+        static_cast<std::int64_t>(rows.first) + static_cast<std::int64_t>(k) > rows.last)
+        return nullptr;
+    return (*rows.matrix)[rows.first + static_cast<int>(k)].data();
+}
+
 // The copy of the symbols of line k of a block into its likely row, where
 // its sweep found a plain line of a row's length.
 void copy_if_likely(const unsigned char* bytes, BlockLine& line, std::size_t k, const LikelyRows& rows,
                     SymbolCopier& copier)
 {
     line.copied = false;
-    if (rows.matrix == nullptr || !line.sweep.plain || line.sweep.symbols != rows.length ||
-        static_cast<std::int64_t>(rows.first) + static_cast<std::int64_t>(k) > rows.last)
+    char* row = likely_row(rows, k, line.sweep);
+    if (row == nullptr)
         return;
-    char* row = (*rows.matrix)[rows.first + static_cast<int>(k)].data();
     copier.copy(bytes + line.start + line.name_length, line.length - line.name_length, line.sweep.symbols, row);
     line.copied = true;
 }
@@ -185,8 +195,8 @@ void add_sweep(LineSweep& line, const LineSweep& piece)
 bool copy_from_segments(const LineSource& source, BlockLine& line, std::size_t k, const LikelyRows& rows,
                         const LineSweep& ahead)
 {
-    if (source.segments == nullptr || rows.matrix == nullptr || !ahead.plain || ahead.symbols != rows.length ||
-        static_cast<std::int64_t>(rows.first) + static_cast<std::int64_t>(k) > rows.last)
+    char* row = source.segments != nullptr ? likely_row(rows, k, ahead) : nullptr;
+    if (row == nullptr)
         return false;
     const SymbolSegment* first = source.segments + source.line_segments[k];
     const SymbolSegment* end = source.segments + source.line_segments[k + 1];
@@ -195,7 +205,6 @@ bool copy_from_segments(const LineSource& source, BlockLine& line, std::size_t k
         symbols += segment->symbols;
     if (first == end || symbols != ahead.symbols)
         return false;
-    char* row = (*rows.matrix)[rows.first + static_cast<int>(k)].data();
     for (const SymbolSegment* segment = first; segment != end; ++segment) {
         std::memcpy(row, source.block + segment->place, segment->symbols);
         row += segment->symbols;
