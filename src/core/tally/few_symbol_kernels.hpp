@@ -15,12 +15,21 @@
 // copy 1 lowest) into their number in base side in the word's top byte, its
 // first counter, and where that number counts from (first_counter - side^3
 // + 1, below the first counter).
+//
+// And what it writes: for each locus, the codes of two-letter genotypes it
+// has counted (bit c for code c: copy i of letter 2 in bit i, of letter 1
+// otherwise), and the ticks of such genotypes seen again, in 4-bit counts
+// (codes 0 to 7 in the low word, 8 to 15 in the high), which the caller
+// moves to the counters before a count can reach 16.
 struct FewSymbolPlanes {
     const std::uint32_t* symbols[3];
     const std::uint32_t* counted;
     const std::uint32_t* multiplier;
     const std::uint32_t* first_counter;
     const std::uint32_t* typed_start;
+    std::uint32_t* seen;
+    std::uint32_t* ticks_low;
+    std::uint32_t* ticks_high;
 };
 
 // Counts one row at loci first, first + 1, ... in groups of the unit's lanes

@@ -16,6 +16,10 @@ FewSymbolLoci::FewSymbolLoci(const std::uint32_t* bounds, int count, std::int64_
         typed_start_plane_.assign(loci_.size(), 0);
         multiplier_plane_.assign(loci_.size(), 0);
         first_counter_plane_.assign(loci_.size(), 0);
+        seen_plane_.assign(loci_.size(), 0);
+        ticks_low_plane_.assign(loci_.size(), 0);
+        ticks_high_plane_.assign(loci_.size(), 0);
+        held_.assign(two_letter_codes * loci_.size(), 0);
     }
     std::size_t total = 0;
     for (std::size_t k = 0; k < loci_.size(); ++k) {
@@ -82,8 +86,46 @@ std::size_t FewSymbolLoci::counter_of(const Locus& locus, std::uint32_t key) con
                       locus.number[symbol_code[copies[2]]], locus.number[symbol_code[copies[3]]]);
 }
 
+void FewSymbolLoci::spill_ticks()
+{
+    // Code by code over every locus, so that the loop runs in vectors.
+    const std::size_t count = loci_.size();
+    for (int c = 0; c < two_letter_codes; ++c) {
+        const std::uint32_t* ticks = (c < 8 ? ticks_low_plane_ : ticks_high_plane_).data();
+        const int shift = 4 * (c % 8);
+        std::uint32_t* held = held_.data() + static_cast<std::size_t>(c) * count;
+        for (std::size_t k = 0; k < count; ++k)
+            held[k] += (ticks[k] >> shift) & 0xFu;
+    }
+    std::fill(ticks_low_plane_.begin(), ticks_low_plane_.end(), 0);
+    std::fill(ticks_high_plane_.begin(), ticks_high_plane_.end(), 0);
+    ticked_rows_ = 0;
+}
+
+void FewSymbolLoci::settle(int k)
+{
+    if (groups_.count == nullptr)
+        return;
+    const auto at = static_cast<std::size_t>(k);
+    const Locus& locus = loci_[at];
+    for (int c = 0; c < two_letter_codes; ++c) {
+        std::uint32_t& held = held_[static_cast<std::size_t>(c) * loci_.size() + at];
+        const std::uint32_t ticks = ((c < 8 ? ticks_low_plane_ : ticks_high_plane_)[at] >> (4 * (c % 8))) & 0xFu;
+        if (held + ticks == 0)
+            continue;
+        // Copy i is letter 2 (number 2) where bit i of the code is set.
+        const auto number = [c](int copy) { return 1u + ((static_cast<unsigned>(c) >> copy) & 1u); };
+        counters_[counter_at(locus, number(0), number(1), number(2), number(3))] +=
+            static_cast<std::int32_t>(held + ticks);
+        held = 0;
+    }
+    ticks_low_plane_[at] = 0;
+    ticks_high_plane_[at] = 0;
+}
+
 LocusCounter FewSymbolLoci::take_over(int k, std::int64_t most_table_counters)
 {
+    settle(k);
     // The locus has shown more symbols than its bound: a hash counts it from
     // here on, starting from the genotypes counted so far, in their order.
     LocusCounter counter(LocusCounter::most_symbols_counted_directly + 1, most_table_counters);
@@ -97,6 +139,7 @@ LocusCounter FewSymbolLoci::take_over(int k, std::int64_t most_table_counters)
 
 GenotypeTally FewSymbolLoci::finish(int k)
 {
+    settle(k);
     const Locus& locus = loci_[static_cast<std::size_t>(k)];
     GenotypeTally tally;
     tally.keys = std::move(keys_[static_cast<std::size_t>(k)]);
@@ -123,7 +166,8 @@ std::int64_t FewSymbolLoci::bytes() const
     std::int64_t total = static_cast<std::int64_t>(loci_.capacity() * sizeof(Locus) +
                                                    counters_.capacity() * sizeof(std::int32_t) +
                                                    keys_.capacity() * sizeof(std::vector<std::uint32_t>) +
-                                                   7 * counted_plane_.capacity() * sizeof(std::uint32_t));
+                                                   10 * counted_plane_.capacity() * sizeof(std::uint32_t) +
+                                                   held_.capacity() * sizeof(std::uint32_t));
     for (const std::vector<std::uint32_t>& keys : keys_)
         total += static_cast<std::int64_t>(keys.capacity() * sizeof(std::uint32_t));
     return total;

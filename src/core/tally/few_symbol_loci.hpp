@@ -23,7 +23,11 @@
 // (take_over), whose tally is the same. Where the processor has a vector
 // unit, a row is counted several loci at a time (4, 8 or 16): their symbols
 // numbered by comparisons and their counters found by one multiplication,
-// the same counters the locus-by-locus count finds.
+// the same counters the locus-by-locus count finds; there a genotype of the
+// locus's first two letters already counted is only ticked, a few bits in
+// a word of the locus, and the ticks join its counters later: a counter
+// increased in memory for every genotype cost more than all the rest of
+// the count (a panel of biallelic markers: 2.3 to 1.0 ns a genotype).
 class FewSymbolLoci {
 public:
     // The most symbols a locus counted here may show: 3 x 4^3 counters for
@@ -43,6 +47,8 @@ public:
     {
         const int count = static_cast<int>(loci_.size());
         add_one_by_one(groups_.count != nullptr ? add_row_in_groups(copies, left) : 0, count, copies, left);
+        if (groups_.count != nullptr && ++ticked_rows_ == most_ticked_rows)
+            spill_ticks();
     }
 
     bool counts(int k) const { return loci_[static_cast<std::size_t>(k)].counted_here; }
@@ -126,8 +132,14 @@ private:
     {
         const int count = static_cast<int>(loci_.size());
         const FewSymbolPlanes planes{
-            {symbol_planes_[0].data(), symbol_planes_[1].data(), symbol_planes_[2].data()}, counted_plane_.data(),
-            multiplier_plane_.data(), first_counter_plane_.data(), typed_start_plane_.data()};
+            {symbol_planes_[0].data(), symbol_planes_[1].data(), symbol_planes_[2].data()},
+            counted_plane_.data(),
+            multiplier_plane_.data(),
+            first_counter_plane_.data(),
+            typed_start_plane_.data(),
+            seen_plane_.data(),
+            ticks_low_plane_.data(),
+            ticks_high_plane_.data()};
         for (int k = 0;;) {
             k = groups_.count(planes, copies, k, count, counters_.data(), keys_.data());
             if (k + groups_.lanes > count)
@@ -157,4 +169,18 @@ private:
     std::vector<std::uint32_t> multiplier_plane_;
     std::vector<std::uint32_t> first_counter_plane_;
     std::vector<std::uint32_t> typed_start_plane_;
+    // The two-letter genotypes ticked by the vector count (FewSymbolPlanes):
+    // the ticks of the last rows, in 4-bit counts, moved every
+    // most_ticked_rows rows to the counts held for each code (held_[c] for
+    // every locus), which join the locus's counters before anything reads
+    // them (settle).
+    static constexpr int two_letter_codes = 16;
+    static constexpr int most_ticked_rows = 15;
+    void spill_ticks();
+    void settle(int k);
+    std::vector<std::uint32_t> seen_plane_;
+    std::vector<std::uint32_t> ticks_low_plane_;
+    std::vector<std::uint32_t> ticks_high_plane_;
+    std::vector<std::uint32_t> held_;
+    int ticked_rows_ = 0;
 };

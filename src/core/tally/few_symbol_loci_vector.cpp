@@ -51,6 +51,33 @@ int count_groups(const FewSymbolPlanes& planes, const unsigned char* copies, int
                     hn::Or(hn::Or(hn::VecFromMask(d8, hn::Eq(bytes, dot)), is1), hn::Or(is2, is3))));
         if (!hn::AllTrue(d8, hn::MaskFromVec(numbered)))
             return k;
+        // A locus's two first letters (numbers 1 and 2) in all four copies
+        // make most genotypes of a panel: such a genotype is ticked in the
+        // locus's tick words (its code, copy i of letter 2 in bit i, picks a
+        // nibble) unless its code has not been counted yet, which must go
+        // through the counters to join the list in order. Any other typed
+        // genotype goes through the counters too; an untyped one (copy 1
+        // '.') only counts in the locus's first counter, which no list reads.
+        const auto ones = hn::Set(d32, ~std::uint32_t{0});
+        const auto two_letters = hn::Eq(hn::BitCast(d32, hn::Or(is1, is2)), ones);
+        const auto code = hn::ShiftRight<24>(
+            hn::Mul(hn::And(hn::BitCast(d32, is2), hn::Set(d32, 0x08040201u)), hn::Set(d32, 0x01010101u)));
+        const auto one = hn::Set(d32, 1);
+        const auto code_bit = hn::Shl(one, code);
+        const auto seen = plane(planes.seen, k);
+        const auto first_copy = hn::Set(d32, 0xFFu);
+        const auto untyped =
+            hn::Eq(hn::And(hn::BitCast(d32, hn::VecFromMask(d8, hn::Eq(bytes, dot))), first_copy), first_copy);
+        const auto ticked = hn::And(two_letters, hn::Ne(hn::And(code_bit, seen), hn::Zero(d32)));
+        if (hn::AllTrue(d32, hn::Or(ticked, untyped))) {
+            const auto tick = hn::Shl(one, hn::ShiftLeft<2>(hn::And(code, hn::Set(d32, 7))));
+            const auto high = hn::Gt(code, hn::Set(d32, 7));
+            hn::StoreU(hn::Add(plane(planes.ticks_low, k), hn::IfThenElseZero(hn::AndNot(high, ticked), tick)), d32,
+                       planes.ticks_low + k);
+            hn::StoreU(hn::Add(plane(planes.ticks_high, k), hn::IfThenElseZero(hn::And(high, ticked), tick)), d32,
+                       planes.ticks_high + k);
+            continue;
+        }
         // Each byte's number (-1 for a match, so subtracted), then the
         // counter: the numbers' weighted sum lands in the top byte, and an
         // untyped individual's (below side^3) gives the first counter (the
@@ -64,6 +91,7 @@ int count_groups(const FewSymbolPlanes& planes, const unsigned char* copies, int
         for (int i = 0; i < lanes; ++i)
             if (counters[at[i]]++ == 0)
                 keys[k + i].push_back(genotype_key(reinterpret_cast<const char*>(copies + 4 * (k + i))));
+        hn::StoreU(hn::Or(seen, hn::IfThenElseZero(two_letters, code_bit)), d32, planes.seen + k);
     }
     return k;
 }
