@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/failure.hpp"
+#include "core/freed_memory.hpp"
 #include "input/populations.hpp"
 #include "input/read_genotypes.hpp"
 #include "report/html_page.hpp"
@@ -166,8 +167,13 @@ int run_command_line(const CommandLine& line, const StandardStreams& streams)
                               sections));
         page->finish();
     }
-    for (const auto& report : reports)
-        report->close();
+    {
+        // The tables are freed: what the allocator keeps of them goes back
+        // while the reports are closed.
+        const FreedMemoryReturn returning(line.threads);
+        for (const auto& report : reports)
+            report->close();
+    }
     display.stop();
     // Told once the run is complete: a run refused later ends with its one
     // message.
