@@ -10,8 +10,10 @@
 
 #include <hwy/highway.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/symbols.hpp"
@@ -57,7 +59,8 @@ int count_groups(const FewSymbolPlanes& planes, const unsigned char* copies, int
         // nibble) unless its code has not been counted yet, which must go
         // through the counters to join the list in order. Any other typed
         // genotype goes through the counters too; an untyped one (copy 1
-        // '.') only counts in the locus's first counter, which no list reads.
+        // '.') is not counted: its counter, the locus's first, is one no
+        // list reads.
         const auto ones = hn::Set(d32, ~std::uint32_t{0});
         const auto two_letters = hn::Eq(hn::BitCast(d32, hn::Or(is1, is2)), ones);
         const auto code = hn::ShiftRight<24>(
@@ -69,18 +72,17 @@ int count_groups(const FewSymbolPlanes& planes, const unsigned char* copies, int
         const auto untyped =
             hn::Eq(hn::And(hn::BitCast(d32, hn::VecFromMask(d8, hn::Eq(bytes, dot))), first_copy), first_copy);
         const auto ticked = hn::And(two_letters, hn::Ne(hn::And(code_bit, seen), hn::Zero(d32)));
-        if (hn::AllTrue(d32, hn::Or(ticked, untyped))) {
-            const auto tick = hn::Shl(one, hn::ShiftLeft<2>(hn::And(code, hn::Set(d32, 7))));
-            const auto high = hn::Gt(code, hn::Set(d32, 7));
-            hn::StoreU(hn::Add(plane(planes.ticks_low, k), hn::IfThenElseZero(hn::AndNot(high, ticked), tick)), d32,
-                       planes.ticks_low + k);
-            hn::StoreU(hn::Add(plane(planes.ticks_high, k), hn::IfThenElseZero(hn::And(high, ticked), tick)), d32,
-                       planes.ticks_high + k);
+        const auto tick = hn::Shl(one, hn::ShiftLeft<2>(hn::And(code, hn::Set(d32, 7))));
+        const auto high = hn::Gt(code, hn::Set(d32, 7));
+        hn::StoreU(hn::Add(plane(planes.ticks_low, k), hn::IfThenElseZero(hn::AndNot(high, ticked), tick)), d32,
+                   planes.ticks_low + k);
+        hn::StoreU(hn::Add(plane(planes.ticks_high, k), hn::IfThenElseZero(hn::And(high, ticked), tick)), d32,
+                   planes.ticks_high + k);
+        const auto counted = hn::Not(hn::Or(ticked, untyped));
+        if (hn::AllFalse(d32, counted))
             continue;
-        }
         // Each byte's number (-1 for a match, so subtracted), then the
-        // counter: the numbers' weighted sum lands in the top byte, and an
-        // untyped individual's (below side^3) gives the first counter (the
+        // counter: the numbers' weighted sum lands in the top byte (the
         // comparison is signed: the start of the typed counters of the
         // first locus lies below 0).
         const auto numbers = hn::Sub(hn::Sub(hn::Sub(zero, is1), hn::Add(is2, is2)), hn::Add(is3, hn::Add(is3, is3)));
@@ -88,9 +90,15 @@ int count_groups(const FewSymbolPlanes& planes, const unsigned char* copies, int
         const auto counter = hn::Max(hn::BitCast(di, hn::Add(top, plane(planes.typed_start, k))),
                                      hn::BitCast(di, plane(planes.first_counter, k)));
         hn::Store(hn::BitCast(d32, counter), d32, at);
-        for (int i = 0; i < lanes; ++i)
+        std::uint8_t mask_bytes[8] = {};
+        hn::StoreMaskBits(d32, counted, mask_bytes);
+        std::uint32_t left = 0;
+        std::memcpy(&left, mask_bytes, sizeof left);
+        for (; left != 0; left &= left - 1) {
+            const int i = std::countr_zero(left);
             if (counters[at[i]]++ == 0)
                 keys[k + i].push_back(genotype_key(reinterpret_cast<const char*>(copies + 4 * (k + i))));
+        }
         hn::StoreU(hn::Or(seen, hn::IfThenElseZero(two_letters, code_bit)), d32, planes.seen + k);
     }
     return k;
