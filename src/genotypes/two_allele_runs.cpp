@@ -7,6 +7,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/parallel.hpp"
 #include "genotypes/found_genotypes.hpp"
 #include "genotypes/generator_leap.hpp"
@@ -74,7 +78,51 @@ const DrawsOfBits draws_of_bits;
 // last of its five genotypes to appear; 0 where that one lies past the
 // draws on hand or past the longest span. Each slice is walked backwards
 // from a little past its end, keeping where each genotype next appears: a
-// few operations a draw, without a branch that depends on the draws.
+// few operations a draw, without a branch that depends on the draws (one
+// would be mistaken about every other draw: some four times slower).
+#if defined(__SSE2__)
+// Where each genotype next appears, counted from the slice's start, in the
+// 16-bit lanes 0 to 4 of a vector (lanes 5 to 7 hold the least number, so
+// that the largest lane is the last of the five), one selection a draw.
+static_assert(draws_per_slice + longest_span < 32767, "a slice's places must fit 16 bits");
+struct GenotypeLanes {
+    __m128i of_bits[16];  // all ones in the lane of the draw's genotype
+    GenotypeLanes() : of_bits()
+    {
+        for (unsigned bits = 0; bits < 16; ++bits) {
+            alignas(16) std::int16_t lanes[8] = {};
+            lanes[std::popcount(bits)] = -1;
+            of_bits[bits] = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+        }
+    }
+};
+const GenotypeLanes genotype_lanes;
+
+void measure_spans(const unsigned char* bits, std::int64_t count, int threads, std::uint16_t* span)
+{
+    for_each_chunk(threads, count, draws_per_slice, [&](std::int64_t from, std::int64_t end) {
+        // Not yet seen: far enough that no span reaches it.
+        constexpr short unseen = 32767;
+        __m128i next = _mm_setr_epi16(unseen, unseen, unseen, unseen, unseen, -32768, -32768, -32768);
+        const auto see = [&](std::int64_t k) {
+            const __m128i lane = genotype_lanes.of_bits[bits[k]];
+            const __m128i here = _mm_set1_epi16(static_cast<short>(k - from));
+            next = _mm_or_si128(_mm_andnot_si128(lane, next), _mm_and_si128(lane, here));
+        };
+        std::int64_t k = std::min(count, end + longest_span) - 1;
+        for (; k >= end; --k)
+            see(k);
+        for (; k >= from; --k) {
+            see(k);
+            __m128i last = _mm_max_epi16(next, _mm_shuffle_epi32(next, 0x4E));
+            last = _mm_max_epi16(last, _mm_shuffle_epi32(last, 0xB1));
+            last = _mm_max_epi16(last, _mm_shufflelo_epi16(last, 0xB1));
+            const std::int64_t after = static_cast<std::int16_t>(_mm_cvtsi128_si32(last)) - (k - from);
+            span[k] = after < longest_span ? static_cast<std::uint16_t>(after + 1) : std::uint16_t{0};
+        }
+    });
+}
+#else
 void measure_spans(const unsigned char* bits, std::int64_t count, int threads, std::uint16_t* span)
 {
     for_each_chunk(threads, count, draws_per_slice, [&](std::int64_t from, std::int64_t end) {
@@ -91,6 +139,7 @@ void measure_spans(const unsigned char* bits, std::int64_t count, int threads, s
         }
     });
 }
+#endif
 
 // The draws of a run on hand: bits[k] is draw first + k. Made afresh from
 // the draw `at` on, about as many as the loci left will take. The storage
