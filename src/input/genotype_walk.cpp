@@ -854,7 +854,7 @@ private:
                             const std::vector<LineSweep>* known_sweeps = nullptr,
                             const std::vector<SymbolSegment>* known_segments = nullptr)
     {
-        const std::size_t ended = find_lines(bytes, size, threads_, smallest_shared_block_, feed_slice_bytes_,
+        const std::size_t ended = find_lines(bytes, size, work_threads_, smallest_shared_block_, feed_slice_bytes_,
                                              known_feeds, lines, !places_only_);
         if (places_only_) {
             present_.assign(lines.size(), 0);
@@ -1049,7 +1049,7 @@ private:
         const auto blank = [&](std::size_t at) { return byte_kinds.of[bytes[at]] == ByteKind::blank; };
         const auto starts_name = [&](std::size_t at) { return !blank(at) && (at == 0 || blank(at - 1)); };
         const std::size_t pieces = (end + header_piece_bytes - 1) / header_piece_bytes;
-        const int threads = end < smallest_shared_header ? 1 : threads_;
+        const int threads = end < smallest_shared_header ? 1 : work_threads_;
         const auto piece_bounds = [&](std::int64_t piece) {
             const std::size_t from = static_cast<std::size_t>(piece) * header_piece_bytes;
             return std::pair{from, std::min(end, from + header_piece_bytes)};
@@ -1319,7 +1319,7 @@ private:
         // to the rows that come (a panel of 36 MB on several threads: 49 to
         // 31 MB at the peak).
         if (!single_pass_ || window_rows_ < left)
-            make_pages(*targets_->genotypes, threads_);
+            make_pages(*targets_->genotypes, work_threads_);
     }
 
     void hand_over_window()
