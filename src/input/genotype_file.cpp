@@ -166,7 +166,11 @@ GenotypeData GenotypeFile::read_tallied(bool with_names, int threads, TallyLimit
     targets.single_pass = true;
     std::optional<WindowTally> tally;
     std::int64_t most_bytes = 0;
-    targets.take_window = [&](const CharMatrix& rows, int count) {
+    // The counters' size is looked at (a walk over every locus's counter)
+    // once a window's bytes of rows have been counted since the last look:
+    // rows read in their blocks come a block's lines at a time.
+    std::int64_t unwatched_bytes = -1;  // before the first rows
+    targets.take_window = [&](const char* const* rows, int count) {
         if (!tally) {
             // (In floating point: the product of a large file's bytes and
             // a window's rows may not fit 64 bits.)
@@ -178,6 +182,12 @@ GenotypeData GenotypeFile::read_tallied(bool with_names, int threads, TallyLimit
             most_bytes = limits.most_counter_bytes > 0 ? limits.most_counter_bytes : expected * targets.column_count;
         }
         tally->add(rows, count);
+        if (unwatched_bytes >= 0) {
+            unwatched_bytes += std::int64_t{count} * targets.column_count;
+            if (unwatched_bytes < static_cast<std::int64_t>(limits.window_bytes))
+                return;
+        }
+        unwatched_bytes = 0;
         if (tally->bytes() > most_bytes)
             throw CountersOutgrown{};
     };

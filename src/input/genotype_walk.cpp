@@ -73,17 +73,23 @@ struct BlockLine {
     std::size_t name_length;
     LineSweep sweep;
     bool copied;  // its symbols are in the row it was likely to take (LikelyRows)
+    // Its symbols lie together in the block from its start (a block of
+    // places whose rows a window's tally reads where they are).
+    bool gathered = false;
 };
 
 // A plain stretch of a line that the reading found in one piece it read
 // (a line of a block of places, no names): its symbols, already taken out
-// of its bytes, lie in the block at the stretch's own place (there are no
-// more of them than bytes), so that the line's row is the stretches of
-// the line put together.
+// of its bytes, lie in the block after those of the line's stretches
+// before it that the same reading thread swept, from the line's start or,
+// for a line begun in a slice before, from its first stretch here (there
+// are no more symbols than bytes, so they stay within the line's bytes);
+// the line's row is the stretches of the line put together.
 struct SymbolSegment {
     std::size_t place;   // in the block
     std::size_t length;  // its bytes in the file (a carriage return before the line feed left out)
     std::uint32_t symbols;
+    std::size_t at;  // where its symbols lie in the block
 };
 
 // The rows the lines of a block are likely to take: as nearly always, every
@@ -121,6 +127,9 @@ struct LineSource {
     // line_segments[k + 1]).
     const SymbolSegment* segments = nullptr;
     const std::size_t* line_segments = nullptr;
+    // A plain line's symbols are put together in the block, where a
+    // window's tally reads its row, instead of copied into its row.
+    bool gather = false;
 };
 
 // The sweep of one line, with the individual's name in front where the file
@@ -206,7 +215,7 @@ bool copy_from_segments(const LineSource& source, BlockLine& line, std::size_t k
     if (first == end || symbols != ahead.symbols)
         return false;
     for (const SymbolSegment* segment = first; segment != end; ++segment) {
-        std::memcpy(row, source.block + segment->place, segment->symbols);
+        std::memcpy(row, source.block + segment->at, segment->symbols);
         row += segment->symbols;
     }
     const SymbolSegment& last = *(end - 1);
@@ -214,6 +223,38 @@ bool copy_from_segments(const LineSource& source, BlockLine& line, std::size_t k
     line.name_length = 0;
     line.sweep = ahead;
     line.copied = true;
+    return true;
+}
+
+// Line k's symbols put together in the block from the line's start, where
+// the line is plain (its sweep as read, `ahead`), of a row's length, and its
+// stretches there hold every symbol: each stretch swept by another reading
+// thread than the one before it moves back to follow it (a line's symbols
+// never reach past its bytes). False where they are not put together so.
+bool gather_in_block(const LineSource& source, BlockLine& line, std::size_t k, const LikelyRows& rows,
+                     const LineSweep& ahead)
+{
+    if (source.segments == nullptr || rows.matrix == nullptr || !ahead.plain || ahead.symbols != rows.length)
+        return false;
+    const SymbolSegment* first = source.segments + source.line_segments[k];
+    const SymbolSegment* end = source.segments + source.line_segments[k + 1];
+    std::uint64_t symbols = 0;
+    for (const SymbolSegment* segment = first; segment != end; ++segment)
+        symbols += segment->symbols;
+    if (first == end || symbols != ahead.symbols)
+        return false;
+    std::size_t at = line.start;
+    for (const SymbolSegment* segment = first; segment != end; ++segment) {
+        if (segment->at != at)
+            std::memmove(source.block + at, source.block + segment->at, segment->symbols);
+        at += segment->symbols;
+    }
+    const SymbolSegment& last = *(end - 1);
+    line.length = last.place + last.length - line.start;
+    line.name_length = 0;
+    line.sweep = ahead;
+    line.copied = false;
+    line.gathered = true;
     return true;
 }
 
@@ -231,7 +272,8 @@ void sweep_and_copy_read(const LineSource& source, BlockLine& line, std::size_t 
     int error = 0;
     // A plain line swept as it was read ahead (no names) needs no sweep.
     const LineSweep ahead = line.sweep;
-    if (!with_names && copy_from_segments(source, line, k, rows, ahead))
+    if (!with_names && (source.gather ? gather_in_block(source, line, k, rows, ahead)
+                                      : copy_from_segments(source, line, k, rows, ahead)))
         return;
     line.sweep = LineSweep{};
     line.copied = false;
@@ -288,18 +330,22 @@ struct PieceSymbols {
     SymbolCopier* copier;
 };
 
+// `line_base` is where the symbols of the line under way go in the block
+// (its start, or its first stretch in this thread's slice), kept from one
+// piece to the next.
 void look_through_piece(const unsigned char* piece, std::size_t size, std::size_t offset,
                         std::vector<std::size_t>& found, std::vector<LineSweep>* sweeps, LineSweep& partial,
-                        const PieceSymbols* symbols = nullptr)
+                        const PieceSymbols* symbols = nullptr, std::size_t* line_base = nullptr)
 {
     const auto sweep_stretch = [&](std::size_t from, std::size_t to) {
         const LineSweep stretch = sweep_line(piece + from, to - from, nullptr);
-        add_sweep(partial, stretch);
         if (symbols != nullptr && stretch.plain && stretch.symbols > 0) {
+            const std::size_t at = *line_base + partial.symbols;
             symbols->copier->copy(piece + from, to - from, stretch.symbols,
-                                  reinterpret_cast<char*>(symbols->block + offset + from));
-            symbols->segments->push_back(SymbolSegment{offset + from, to - from, stretch.symbols});
+                                  reinterpret_cast<char*>(symbols->block + at));
+            symbols->segments->push_back(SymbolSegment{offset + from, to - from, stretch.symbols, at});
         }
+        add_sweep(partial, stretch);
     };
     const std::size_t first = found.size();
     add_line_feeds(piece, 0, size, found);
@@ -313,6 +359,8 @@ void look_through_piece(const unsigned char* piece, std::size_t size, std::size_
             sweeps->push_back(partial);
             partial = LineSweep{0, true};
             segment = found[f] + 1;
+            if (line_base != nullptr)
+                *line_base = offset + segment;
         }
         found[f] += offset;
     }
@@ -643,6 +691,7 @@ public:
                 std::rethrow_exception(block.failure);
             places_only_ = block.places_only;
             source_ = LineSource{fd_, block.file_start, block.bytes.data(), nullptr, targets_ != nullptr};
+            source_.gather = targets_ != nullptr && targets_->take_window && single_pass_;
             sweep_block(block.bytes.data(), block.ended, lines, &block.bytes.feeds, &block.bytes.sweeps,
                         &block.bytes.segments);
             if (!take_lines(block.bytes.data(), lines))
@@ -652,6 +701,11 @@ public:
             if (block.error != 0)
                 fail_file("cannot read the genotype file", block.error);
             block_start_ += static_cast<std::int64_t>(block.ended);
+            // Rows read in the block go before the block is read into again
+            // (a window held over several blocks would keep the reading
+            // from reading ahead, or take a deeper ring of fresh memory).
+            if (rows_in_block_)
+                hand_over_window();
             // Once taken, the block is the reading's again.
             const bool at_end = block.at_end;
             if (at_end) {
@@ -782,6 +836,7 @@ public:
             LineSweep partial{0, true};
             SymbolCopier copier;
             const PieceSymbols symbols{buffer.data(), sweeping ? &segments[k] : nullptr, &copier};
+            std::size_t line_base = from + begin;
             while (begin + done < end) {
                 const std::size_t piece = std::min(end - begin - done, read_slice_bytes_);
                 unsigned char* into = reading_places_ ? scratch.data() : buffer.data() + from + begin + done;
@@ -796,7 +851,8 @@ public:
                     break;
                 if (reading_places_) {
                     look_through_piece(scratch.data(), static_cast<std::size_t>(n), from + begin + done, feeds[k],
-                                       sweeping ? &sweeps[k] : nullptr, partial, sweeping ? &symbols : nullptr);
+                                       sweeping ? &sweeps[k] : nullptr, partial, sweeping ? &symbols : nullptr,
+                                       &line_base);
                 } else {
                     add_line_feeds(buffer.data(), from + begin + done,
                                    from + begin + done + static_cast<std::size_t>(n), feeds[k]);
@@ -940,6 +996,18 @@ private:
         for (std::size_t k = 0; k < lines.size() && going; ++k) {
             const BlockLine& line = lines[k];
             if (line.sweep.plain && line.sweep.symbols > 0 && line_ == blank_line && header_seen_ && !after_cr_) {
+                if (line.gathered && targets_ != nullptr && targets_->take_window &&
+                    targets_->genotypes->block() != nullptr) {
+                    // Its symbols lie together in the block: its row is read
+                    // there (it took the row after the one before).
+                    take_plain_line(block, k, line, false);
+                    const auto row = static_cast<std::size_t>(individuals_ - window_first_);
+                    if (row_in_block_.size() <= row)
+                        row_in_block_.resize(std::max(row + 1, window_rows_ + 1), nullptr);
+                    row_in_block_[row] = reinterpret_cast<const char*>(block + line.start);
+                    rows_in_block_ = true;
+                    continue;
+                }
                 likely = likely && line.copied;
                 // Its name, and its bytes where it is to be copied now.
                 const bool copied_now = !likely && targets_ != nullptr;
@@ -1318,7 +1386,12 @@ private:
         // long: its last rows are never written, so their pages are left
         // to the rows that come (a panel of 36 MB on several threads: 49 to
         // 31 MB at the peak).
-        if (!single_pass_ || window_rows_ < left)
+        // Nor are the rows of a file read ahead in blocks of places, whose
+        // plain lines are read in their blocks (lines of a row's length
+        // are that long).
+        const bool rows_in_blocks = single_pass_ && position_ >= 0 && threads_ > 1 && !with_names_ &&
+                                    static_cast<std::size_t>(targets_->column_count) >= least_line_read_at_offset_;
+        if ((!single_pass_ || window_rows_ < left) && !rows_in_blocks)
             make_pages(*targets_->genotypes, work_threads_);
     }
 
@@ -1327,7 +1400,16 @@ private:
         if (targets_ == nullptr || !targets_->take_window || individuals_ == window_first_)
             return;
         targets_->window_end = block_start_;
-        targets_->take_window(*targets_->genotypes, individuals_ - window_first_);
+        const int rows = individuals_ - window_first_;
+        handed_rows_.resize(static_cast<std::size_t>(rows));
+        for (int row = 1; row <= rows; ++row) {
+            const auto r = static_cast<std::size_t>(row);
+            const char* in_block = r < row_in_block_.size() ? row_in_block_[r] : nullptr;
+            handed_rows_[r - 1] = in_block != nullptr ? in_block : (*targets_->genotypes)[row].data();
+        }
+        targets_->take_window(handed_rows_.data(), rows);
+        std::fill(row_in_block_.begin(), row_in_block_.end(), nullptr);
+        rows_in_block_ = false;
         window_first_ = individuals_;
     }
 
@@ -1398,6 +1480,12 @@ private:
     // With a window: the individuals handed over, and the rows it has.
     int window_first_ = 0;
     std::size_t window_rows_ = 0;
+    // The rows read where their symbols lie in the block being taken
+    // (entry r for row r; none for a row of the window), whether there are
+    // any, and the rows as handed over.
+    std::vector<const char*> row_in_block_;
+    bool rows_in_block_ = false;
+    std::vector<const char*> handed_rows_;
     // A single pass: the lines of the block at hand before its window
     // opens, and the first individual's symbols until then.
     bool single_pass_;

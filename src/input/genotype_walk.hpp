@@ -20,16 +20,20 @@
 // Without take_window, genotypes is the whole matrix, row i for individual
 // i. With it, genotypes is a window of rows that the walk makes and refills:
 // row 1 for the first individual not yet handed over, and take_window gets
-// the filled rows, complete and in file order, whenever the window has no
-// room for the lines of the next block and at the end (the window holds
-// about window_bytes, or the lines of one block if more; GenotypeFile's
-// TallyLimits gives the size a run uses).
+// the filled rows, complete and in file order (rows[0 .. count - 1], each
+// the first of a row's symbols), whenever the window has no room for the
+// lines of the next block and at the end (the window holds about
+// window_bytes, or the lines of one block if more; GenotypeFile's
+// TallyLimits gives the size a run uses). Where the blocks hold the places
+// of their lines, a plain line's symbols are put together in its block and
+// its row read there: the rows are then handed over as each block's lines
+// are taken, before the block is read into again.
 struct ReadTargets {
     CharMatrix* genotypes;
     LocusNames* names;
     int individual_count;
     int column_count;
-    std::function<void(const CharMatrix& window, int rows)> take_window = nullptr;
+    std::function<void(const char* const* rows, int count)> take_window = nullptr;
     std::size_t window_bytes = 0;
     // With take_window, the walk may be the only one: no scanning pass has
     // counted the file, so individual_count is not used and column_count is

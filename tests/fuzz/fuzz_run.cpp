@@ -182,6 +182,36 @@ Walked walk_with(const std::string& path, const WalkShape& shape, bool with_name
     return walked;
 }
 
+// The same in one pass handing the rows over in windows of window_bytes,
+// as a tallied read walks: the rows are the ones handed over.
+Walked walk_in_one_pass(const std::string& path, const WalkShape& shape, bool with_names, std::size_t window_bytes)
+{
+    Walked walked;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fuzz::broken("cannot open the genotype file again", path);
+    try {
+        CharMatrix window;
+        walked.names = LocusNames(1);
+        ReadTargets targets{&window, &walked.names, 0, 0};
+        targets.window_bytes = window_bytes;
+        targets.single_pass = true;
+        targets.take_window = [&](const char* const* rows, int count) {
+            for (int row = 0; row < count; ++row)
+                walked.rows.emplace_back(rows[row], static_cast<std::size_t>(targets.column_count));
+        };
+        const WalkCounts counts =
+            walk_genotype_file(fd, "in.txt", &targets, with_names, &walked.individual_names, shape);
+        walked.individuals = counts.individual_count;
+        walked.columns = counts.column_count;
+    } catch (const Failure& failure) {
+        walked = Walked{};
+        walked.failure = failure.what();
+    }
+    ::close(fd);
+    return walked;
+}
+
 // The file walked on three threads in blocks of a few bytes that hold only
 // the places of their lines after the first, read and looked through in
 // pieces of a few bytes (so that a line's symbols are left in the blocks in
@@ -196,6 +226,10 @@ void check_blocks_of_places(const std::string& path, std::uint32_t sum)
     shape.least_line_read_at_offset = 1;
     if (walk_with(path, shape, with_names) != expected)
         fuzz::broken("blocks of places read otherwise than one block on one thread", path);
+    // In one pass, the rows of plain lines are read where their symbols lie
+    // in the blocks.
+    if (walk_in_one_pass(path, shape, with_names, 1 + sum % 200) != expected)
+        fuzz::broken("blocks of places read in one pass otherwise than one block on one thread", path);
 }
 
 }  // namespace

@@ -31,6 +31,41 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
+// One pass that hands the rows over in windows of about window_bytes, as
+// GenotypeFile::read_tallied runs it: where the blocks hold the places of
+// their lines, the rows of plain lines are read where their symbols lie in
+// the blocks.
+Outcome read_in_one_pass(const std::string& path, const WalkShape& shape, bool with_names, std::size_t window_bytes)
+{
+    Outcome outcome;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0) << path;
+    try {
+        CharMatrix window;
+        LocusNames names(1);
+        ReadTargets targets{&window, &names, 0, 0};
+        targets.window_bytes = window_bytes;
+        targets.single_pass = true;
+        std::vector<std::string> handed_over;
+        targets.take_window = [&](const char* const* rows, int count) {
+            EXPECT_GE(count, 1);
+            for (int row = 0; row < count; ++row)
+                handed_over.emplace_back(rows[row], static_cast<std::size_t>(targets.column_count));
+        };
+        std::vector<std::string> individual_names;
+        const WalkCounts counts = walk_genotype_file(fd, "in.txt", &targets, with_names, &individual_names, shape);
+        outcome.individual_names = individual_names;
+        outcome.individuals = counts.individual_count;
+        outcome.columns = counts.column_count;
+        outcome.names = names;
+        outcome.rows = handed_over;
+    } catch (const Failure& failure) {
+        outcome.failure = failure.what();
+    }
+    ::close(fd);
+    return outcome;
+}
+
 // Both passes, as GenotypeFile::read runs them, with the walk's shape; with
 // names, the individuals' names too. With window_bytes, the reading pass
 // hands the rows over in windows of about that size, as
@@ -52,11 +87,10 @@ Outcome read_with(const std::string& path, const WalkShape& shape, bool with_nam
         if (window_bytes > 0) {
             genotypes = CharMatrix();
             targets.window_bytes = window_bytes;
-            targets.take_window = [&](const CharMatrix& window, int rows) {
-                EXPECT_GE(rows, 1);
-                EXPECT_LE(rows, window.row_high());
-                for (int row = 1; row <= rows; ++row)
-                    handed_over.emplace_back(&window[row][1], static_cast<std::size_t>(counts.column_count));
+            targets.take_window = [&](const char* const* rows, int count) {
+                EXPECT_GE(count, 1);
+                for (int row = 0; row < count; ++row)
+                    handed_over.emplace_back(rows[row], static_cast<std::size_t>(counts.column_count));
             };
         }
         walk_genotype_file(fd, "in.txt", &targets, with_names, nullptr, shape);
@@ -187,6 +221,15 @@ TEST(BlockReading, EveryBlockSizeAndThreadCountReadsAsOneBlockOnOneThread)
                         WalkShape shape{threads, block, 0};
                         shape.least_line_read_at_offset = least_line;
                         EXPECT_EQ(read_with(path, shape, c.with_names, window), expected);
+                        // And in one pass, the lines also read in slices of a
+                        // few bytes (a line's symbols then left in stretches
+                        // of several reading threads).
+                        for (const std::size_t slice : {std::size_t{1} << 20, std::size_t{5}}) {
+                            SCOPED_TRACE("in one pass, slices of " + std::to_string(slice));
+                            WalkShape one_pass{threads, block, 0, slice, slice};
+                            one_pass.least_line_read_at_offset = least_line;
+                            EXPECT_EQ(read_in_one_pass(path, one_pass, c.with_names, window), expected);
+                        }
                     }
         }
     }

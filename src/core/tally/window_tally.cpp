@@ -47,6 +47,15 @@ WindowTally::WindowTally(int individual_count, int locus_count, int threads, Vec
 
 void WindowTally::add(const CharMatrix& window, int rows)
 {
+    std::vector<const char*> starts;
+    starts.reserve(static_cast<std::size_t>(std::max(rows, 0)));
+    for (int row = 1; row <= rows; ++row)
+        starts.push_back(window[row].data());
+    add(starts.data(), rows);
+}
+
+void WindowTally::add(const char* const* window, int rows)
+{
     for_each_chunk(threads_, locus_count_, loci_per_chunk, [&](std::int64_t first, std::int64_t end) {
         // Locus k's copies are columns 4k - 3 .. 4k of every row. The first
         // window's first rows size the counters. The loci of few symbols
@@ -60,11 +69,11 @@ void WindowTally::add(const CharMatrix& window, int rows)
             make_counters(window, rows, first, end, few);
         std::vector<int> left;
         for (int row = 1; row <= rows; ++row) {
-            const auto* copies = reinterpret_cast<const unsigned char*>(window[row].data()) + 4 * first;
+            const auto* copies = reinterpret_cast<const unsigned char*>(window[row - 1]) + 4 * first;
             // The next row's stretch is a page or more away, where the
             // processor's own prefetching does not look.
             if (row < rows) {
-                const auto* next = reinterpret_cast<const unsigned char*>(window[row + 1].data()) + 4 * first;
+                const auto* next = reinterpret_cast<const unsigned char*>(window[row]) + 4 * first;
                 for (std::int64_t at = 0; at < 4 * (end - first); at += 64)
                     __builtin_prefetch(next + at);
             }
@@ -85,14 +94,14 @@ void WindowTally::add(const CharMatrix& window, int rows)
     });
 }
 
-void WindowTally::make_counters(const CharMatrix& window, int rows, std::int64_t first, std::int64_t end,
+void WindowTally::make_counters(const char* const* window, int rows, std::int64_t first, std::int64_t end,
                                 std::optional<FewSymbolLoci>& few)
 {
     // The letters of the first rows bound the symbols of each locus (the
     // rows are all counted after, and their letters met there).
     std::uint64_t* met = letters_met_.data() + 1;
     for (int row = 1; row <= std::min(rows, rows_sizing_counters); ++row) {
-        const auto* copies = reinterpret_cast<const unsigned char*>(window[row].data());
+        const auto* copies = reinterpret_cast<const unsigned char*>(window[row - 1]);
         for (std::int64_t locus = first; locus < end; ++locus)
             met[locus] |= letters_of_genotype(copies + 4 * locus);
     }

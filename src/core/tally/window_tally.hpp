@@ -34,6 +34,8 @@ public:
 
     // Counts rows 1 .. rows of window, the next individuals of the file.
     void add(const CharMatrix& window, int rows);
+    // The same for rows[0 .. count - 1], each the first of a row's symbols.
+    void add(const char* const* rows, int count);
 
     // The tallies and letters of every individual added.
     ReadTallies finish();
@@ -45,7 +47,7 @@ private:
     // A table at most half the locus's share of the matrix (4 bytes an
     // individual), since the counters of all loci are held at once.
     std::int64_t most_table_counters() const { return std::max<std::int64_t>(1, individual_count_ / 2); }
-    void make_counters(const CharMatrix& window, int rows, std::int64_t first, std::int64_t end,
+    void make_counters(const char* const* rows, int count, std::int64_t first, std::int64_t end,
                        std::optional<FewSymbolLoci>& few);
 
     int individual_count_;
