@@ -22,7 +22,10 @@ public:
     }
     ReadingAhead(const ReadingAhead&) = delete;
     ReadingAhead& operator=(const ReadingAhead&) = delete;
-    ~ReadingAhead()
+    ~ReadingAhead() { stop(); }
+
+    // Tells the reading to stop, wakes it and waits for it.
+    void stop()
     {
         {
             const std::lock_guard<std::mutex> hold(lock_);

@@ -21,6 +21,7 @@
 
 #include "core/failure.hpp"
 #include "core/helper_crew.hpp"
+#include "core/later_release.hpp"
 #include "core/parallel.hpp"
 #include "core/reading_ahead.hpp"
 #include "input/byte_kinds.hpp"
@@ -465,6 +466,13 @@ public:
         std::erase_if(segments, [&](const SymbolSegment& segment) { return segment.place >= keep; });
     }
     // Gives the block's memory back; it holds nothing after.
+    // Its storage, no longer the block's, which holds nothing after.
+    std::unique_ptr<unsigned char[]> take_storage()
+    {
+        std::unique_ptr<unsigned char[]> storage = std::move(bytes_);
+        release();
+        return storage;
+    }
     void release()
     {
         bytes_.reset();
@@ -727,6 +735,12 @@ public:
                 break;
         }
         finish();
+        // The blocks the reading has not given back yet are kept to go on
+        // a thread of their own, once the reading has stopped.
+        reading.stop();
+        for (FilledBlock& block : blocks)
+            if (auto storage = block.bytes.take_storage())
+                blocks_left_.push_back(std::move(storage));
         return true;
     }
 
@@ -898,6 +912,9 @@ public:
     }
 
     int individual_count() const { return individuals_; }
+    // The storage of the blocks read ahead that the reading did not give
+    // back, for the caller to give back once the walk's threads are done.
+    std::vector<std::unique_ptr<unsigned char[]>> take_blocks_left() { return std::move(blocks_left_); }
     std::int64_t header_line_number() const { return header_line_number_; }
     int column_count() const { return columns_; }
 
@@ -1486,6 +1503,7 @@ private:
     std::vector<const char*> row_in_block_;
     bool rows_in_block_ = false;
     std::vector<const char*> handed_rows_;
+    std::vector<std::unique_ptr<unsigned char[]>> blocks_left_;
     // A single pass: the lines of the block at hand before its window
     // opens, and the first individual's symbols until then.
     bool single_pass_;
@@ -1513,7 +1531,17 @@ WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets*
 {
     if (with_names && individual_names != nullptr)
         individual_names->assign(1, std::string());
-    GenotypeWalk walk(fd, file_name, targets, with_names, individual_names, shape);
-    walk.run();
-    return WalkCounts{walk.individual_count(), walk.column_count(), walk.header_line_number()};
+    WalkCounts counts;
+    std::vector<std::unique_ptr<unsigned char[]>> blocks_left;
+    {
+        GenotypeWalk walk(fd, file_name, targets, with_names, individual_names, shape);
+        walk.run();
+        counts = WalkCounts{walk.individual_count(), walk.column_count(), walk.header_line_number()};
+        blocks_left = walk.take_blocks_left();
+    }
+    // Given back on a thread of their own once the walk's reading threads
+    // have ended (which give back memory of their own as they end), while
+    // the run goes on: the last blocks of a wide panel, a few ms.
+    release_later(std::move(blocks_left));
+    return counts;
 }
