@@ -3,39 +3,42 @@
 #include <mutex>
 #include <thread>
 #include <utility>
-#include <vector>
 
 namespace {
 
-// The threads giving blocks back, joined as the program ends.
-class Releasers {
+// The thread giving blocks back, joined as the program ends.
+class Releaser {
 public:
-    ~Releasers()
+    ~Releaser()
     {
         const std::lock_guard<std::mutex> hold(lock_);
-        for (std::thread& thread : threads_)
-            thread.join();
+        if (thread_.joinable())
+            thread_.join();
     }
 
     void add(std::vector<std::unique_ptr<unsigned char[]>> blocks)
     {
         const std::lock_guard<std::mutex> hold(lock_);
+        // The blocks given before are long gone by the time more come (a
+        // walk's blocks come as it ends): their thread is joined first.
+        if (thread_.joinable())
+            thread_.join();
         try {
-            threads_.emplace_back([kept = std::move(blocks)]() mutable { kept.clear(); });
+            thread_ = std::thread([kept = std::move(blocks)]() mutable { kept.clear(); });
         } catch (...) {
-            // No thread (or no room to keep one): the blocks, left in the
-            // function never started, go here.
+            // No thread to be had: the blocks, left in the function never
+            // started, go here.
         }
     }
 
 private:
     std::mutex lock_;
-    std::vector<std::thread> threads_;
+    std::thread thread_;
 };
 
-Releasers& releasers()
+Releaser& releaser()
 {
-    static Releasers kept;
+    static Releaser kept;
     return kept;
 }
 
@@ -44,5 +47,5 @@ Releasers& releasers()
 void release_later(std::vector<std::unique_ptr<unsigned char[]>> blocks)
 {
     if (!blocks.empty())
-        releasers().add(std::move(blocks));
+        releaser().add(std::move(blocks));
 }
