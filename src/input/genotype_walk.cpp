@@ -197,32 +197,47 @@ void add_sweep(LineSweep& line, const LineSweep& piece)
     line.plain = line.plain && piece.plain;
 }
 
+// Line k's stretches [first, end) in the block, where they hold every
+// symbol of its sweep as read (not so for a block's first line, begun in
+// the block before); false where they do not.
+bool stretches_of_line(const LineSource& source, std::size_t k, const LineSweep& ahead, const SymbolSegment*& first,
+                       const SymbolSegment*& end)
+{
+    first = source.segments + source.line_segments[k];
+    end = source.segments + source.line_segments[k + 1];
+    std::uint64_t symbols = 0;
+    for (const SymbolSegment* segment = first; segment != end; ++segment)
+        symbols += segment->symbols;
+    return first != end && symbols == ahead.symbols;
+}
+
+// A line taken from its stretches: its length up to the last one's end
+// (a carriage return before the line feed left out), no name, its sweep
+// as read.
+void take_line_of_stretches(BlockLine& line, const SymbolSegment& last, const LineSweep& ahead)
+{
+    line.length = last.place + last.length - line.start;
+    line.name_length = 0;
+    line.sweep = ahead;
+}
+
 // The copy of line k into its likely row from the symbols the reading left
 // in the block, where the line is plain (its sweep as read, `ahead`), of a
-// row's length, and its stretches there hold every symbol (not so for a
-// block's first line, begun in the block before). False where it is not
-// copied so.
+// row's length, and its stretches there hold every symbol. False where it
+// is not copied so.
 bool copy_from_segments(const LineSource& source, BlockLine& line, std::size_t k, const LikelyRows& rows,
                         const LineSweep& ahead)
 {
     char* row = source.segments != nullptr ? likely_row(rows, k, ahead) : nullptr;
-    if (row == nullptr)
-        return false;
-    const SymbolSegment* first = source.segments + source.line_segments[k];
-    const SymbolSegment* end = source.segments + source.line_segments[k + 1];
-    std::uint64_t symbols = 0;
-    for (const SymbolSegment* segment = first; segment != end; ++segment)
-        symbols += segment->symbols;
-    if (first == end || symbols != ahead.symbols)
+    const SymbolSegment* first = nullptr;
+    const SymbolSegment* end = nullptr;
+    if (row == nullptr || !stretches_of_line(source, k, ahead, first, end))
         return false;
     for (const SymbolSegment* segment = first; segment != end; ++segment) {
         std::memcpy(row, source.block + segment->at, segment->symbols);
         row += segment->symbols;
     }
-    const SymbolSegment& last = *(end - 1);
-    line.length = last.place + last.length - line.start;
-    line.name_length = 0;
-    line.sweep = ahead;
+    take_line_of_stretches(line, *(end - 1), ahead);
     line.copied = true;
     return true;
 }
@@ -235,14 +250,10 @@ bool copy_from_segments(const LineSource& source, BlockLine& line, std::size_t k
 bool gather_in_block(const LineSource& source, BlockLine& line, std::size_t k, const LikelyRows& rows,
                      const LineSweep& ahead)
 {
-    if (source.segments == nullptr || rows.matrix == nullptr || !ahead.plain || ahead.symbols != rows.length)
-        return false;
-    const SymbolSegment* first = source.segments + source.line_segments[k];
-    const SymbolSegment* end = source.segments + source.line_segments[k + 1];
-    std::uint64_t symbols = 0;
-    for (const SymbolSegment* segment = first; segment != end; ++segment)
-        symbols += segment->symbols;
-    if (first == end || symbols != ahead.symbols)
+    const SymbolSegment* first = nullptr;
+    const SymbolSegment* end = nullptr;
+    if (source.segments == nullptr || rows.matrix == nullptr || !ahead.plain || ahead.symbols != rows.length ||
+        !stretches_of_line(source, k, ahead, first, end))
         return false;
     std::size_t at = line.start;
     for (const SymbolSegment* segment = first; segment != end; ++segment) {
@@ -250,10 +261,7 @@ bool gather_in_block(const LineSource& source, BlockLine& line, std::size_t k, c
             std::memmove(source.block + at, source.block + segment->at, segment->symbols);
         at += segment->symbols;
     }
-    const SymbolSegment& last = *(end - 1);
-    line.length = last.place + last.length - line.start;
-    line.name_length = 0;
-    line.sweep = ahead;
+    take_line_of_stretches(line, *(end - 1), ahead);
     line.copied = false;
     line.gathered = true;
     return true;
