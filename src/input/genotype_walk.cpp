@@ -252,7 +252,7 @@ bool gather_in_block(const LineSource& source, BlockLine& line, std::size_t k, c
 {
     const SymbolSegment* first = nullptr;
     const SymbolSegment* end = nullptr;
-    if (source.segments == nullptr || rows.matrix == nullptr || !ahead.plain || ahead.symbols != rows.length ||
+    if (source.segments == nullptr || likely_row(rows, k, ahead) == nullptr ||
         !stretches_of_line(source, k, ahead, first, end))
         return false;
     std::size_t at = line.start;
@@ -337,19 +337,20 @@ struct PieceSymbols {
     unsigned char* block;
     std::vector<SymbolSegment>* segments;
     SymbolCopier* copier;
+    // Where the symbols of the line under way go in the block (its start,
+    // or its first stretch in this thread's slice), kept from one piece to
+    // the next.
+    std::size_t* line_base;
 };
 
-// `line_base` is where the symbols of the line under way go in the block
-// (its start, or its first stretch in this thread's slice), kept from one
-// piece to the next.
 void look_through_piece(const unsigned char* piece, std::size_t size, std::size_t offset,
                         std::vector<std::size_t>& found, std::vector<LineSweep>* sweeps, LineSweep& partial,
-                        const PieceSymbols* symbols = nullptr, std::size_t* line_base = nullptr)
+                        const PieceSymbols* symbols = nullptr)
 {
     const auto sweep_stretch = [&](std::size_t from, std::size_t to) {
         const LineSweep stretch = sweep_line(piece + from, to - from, nullptr);
         if (symbols != nullptr && stretch.plain && stretch.symbols > 0) {
-            const std::size_t at = *line_base + partial.symbols;
+            const std::size_t at = *symbols->line_base + partial.symbols;
             symbols->copier->copy(piece + from, to - from, stretch.symbols,
                                   reinterpret_cast<char*>(symbols->block + at));
             symbols->segments->push_back(SymbolSegment{offset + from, to - from, stretch.symbols, at});
@@ -368,8 +369,8 @@ void look_through_piece(const unsigned char* piece, std::size_t size, std::size_
             sweeps->push_back(partial);
             partial = LineSweep{0, true};
             segment = found[f] + 1;
-            if (line_base != nullptr)
-                *line_base = offset + segment;
+            if (symbols != nullptr)
+                *symbols->line_base = offset + segment;
         }
         found[f] += offset;
     }
@@ -857,8 +858,8 @@ public:
             std::size_t done = 0;
             LineSweep partial{0, true};
             SymbolCopier copier;
-            const PieceSymbols symbols{buffer.data(), sweeping ? &segments[k] : nullptr, &copier};
             std::size_t line_base = from + begin;
+            const PieceSymbols symbols{buffer.data(), sweeping ? &segments[k] : nullptr, &copier, &line_base};
             while (begin + done < end) {
                 const std::size_t piece = std::min(end - begin - done, read_slice_bytes_);
                 unsigned char* into = reading_places_ ? scratch.data() : buffer.data() + from + begin + done;
@@ -873,8 +874,7 @@ public:
                     break;
                 if (reading_places_) {
                     look_through_piece(scratch.data(), static_cast<std::size_t>(n), from + begin + done, feeds[k],
-                                       sweeping ? &sweeps[k] : nullptr, partial, sweeping ? &symbols : nullptr,
-                                       &line_base);
+                                       sweeping ? &sweeps[k] : nullptr, partial, sweeping ? &symbols : nullptr);
                 } else {
                     add_line_feeds(buffer.data(), from + begin + done,
                                    from + begin + done + static_cast<std::size_t>(n), feeds[k]);

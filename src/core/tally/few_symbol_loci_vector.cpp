@@ -37,6 +37,9 @@ int count_groups(const FewSymbolPlanes& planes, const unsigned char* copies, int
     const int lanes = static_cast<int>(hn::Lanes(d32));
     const auto dot = hn::Set(d8, unscored_copy);
     const auto zero = hn::Zero(d8);
+    const auto ones = hn::Set(d32, ~std::uint32_t{0});
+    const auto one = hn::Set(d32, 1);
+    const auto first_copy = hn::Set(d32, 0xFFu);  // copy 1's byte of a locus
     const auto plane = [&](const std::uint32_t* of, int k) { return hn::LoadU(d32, of + k); };
     const auto byte_plane = [&](const std::uint32_t* of, int k) { return hn::BitCast(d8, plane(of, k)); };
     HWY_ALIGN std::uint32_t at[HWY_MAX_BYTES / 4];
@@ -46,11 +49,11 @@ int count_groups(const FewSymbolPlanes& planes, const unsigned char* copies, int
         const auto is1 = hn::VecFromMask(d8, hn::Eq(bytes, byte_plane(planes.symbols[0], k)));
         const auto is2 = hn::VecFromMask(d8, hn::Eq(bytes, byte_plane(planes.symbols[1], k)));
         const auto is3 = hn::VecFromMask(d8, hn::Eq(bytes, byte_plane(planes.symbols[2], k)));
+        const auto is_dot = hn::VecFromMask(d8, hn::Eq(bytes, dot));
         // A 0 byte would match a number not given yet.
-        const auto numbered = hn::AndNot(
-            hn::VecFromMask(d8, hn::Eq(bytes, zero)),
-            hn::And(byte_plane(planes.counted, k),
-                    hn::Or(hn::Or(hn::VecFromMask(d8, hn::Eq(bytes, dot)), is1), hn::Or(is2, is3))));
+        const auto numbered =
+            hn::AndNot(hn::VecFromMask(d8, hn::Eq(bytes, zero)),
+                       hn::And(byte_plane(planes.counted, k), hn::Or(hn::Or(is_dot, is1), hn::Or(is2, is3))));
         if (!hn::AllTrue(d8, hn::MaskFromVec(numbered)))
             return k;
         // A locus's two first letters (numbers 1 and 2) in all four copies
@@ -61,16 +64,12 @@ int count_groups(const FewSymbolPlanes& planes, const unsigned char* copies, int
         // genotype goes through the counters too; an untyped one (copy 1
         // '.') is not counted: its counter, the locus's first, is one no
         // list reads.
-        const auto ones = hn::Set(d32, ~std::uint32_t{0});
         const auto two_letters = hn::Eq(hn::BitCast(d32, hn::Or(is1, is2)), ones);
         const auto code = hn::ShiftRight<24>(
             hn::Mul(hn::And(hn::BitCast(d32, is2), hn::Set(d32, 0x08040201u)), hn::Set(d32, 0x01010101u)));
-        const auto one = hn::Set(d32, 1);
         const auto code_bit = hn::Shl(one, code);
         const auto seen = plane(planes.seen, k);
-        const auto first_copy = hn::Set(d32, 0xFFu);
-        const auto untyped =
-            hn::Eq(hn::And(hn::BitCast(d32, hn::VecFromMask(d8, hn::Eq(bytes, dot))), first_copy), first_copy);
+        const auto untyped = hn::Eq(hn::And(hn::BitCast(d32, is_dot), first_copy), first_copy);
         const auto ticked = hn::And(two_letters, hn::Ne(hn::And(code_bit, seen), hn::Zero(d32)));
         const auto tick = hn::Shl(one, hn::ShiftLeft<2>(hn::And(code, hn::Set(d32, 7))));
         const auto high = hn::Gt(code, hn::Set(d32, 7));
