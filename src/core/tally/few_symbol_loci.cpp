@@ -1,8 +1,13 @@
 #include "core/tally/few_symbol_loci.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 FewSymbolLoci::FewSymbolLoci(const std::uint32_t* bounds, int count, std::int64_t most_table_counters,
                              VectorUnit widest)
@@ -104,7 +109,7 @@ void FewSymbolLoci::spill_ticks()
 
 void FewSymbolLoci::settle(int k)
 {
-    if (groups_.count == nullptr)
+    if (groups_.count == nullptr || all_settled_)
         return;
     const auto at = static_cast<std::size_t>(k);
     const Locus& locus = loci_[at];
@@ -123,6 +128,30 @@ void FewSymbolLoci::settle(int k)
     ticks_high_plane_[at] = 0;
 }
 
+void FewSymbolLoci::settle_all()
+{
+    all_settled_ = true;
+    if (groups_.count == nullptr)
+        return;
+    const std::size_t count = loci_.size();
+    for (int c = 0; c < two_letter_codes; ++c) {
+        const std::uint32_t* ticks = (c < 8 ? ticks_low_plane_ : ticks_high_plane_).data();
+        const int shift = 4 * (c % 8);
+        const std::uint32_t* held = held_.data() + static_cast<std::size_t>(c) * count;
+        // Copy i is letter 2 (number 2) where bit i of the code is set.
+        const unsigned n0 = 1u + (c & 1u), n1 = 1u + ((c >> 1) & 1u), n2 = 1u + ((c >> 2) & 1u),
+                       n3 = 1u + ((c >> 3) & 1u);
+        for (std::size_t k = 0; k < count; ++k) {
+            const Locus& locus = loci_[k];
+            // (A locus taken over was settled then, and is ticked no more.)
+            if (!locus.counted_here)
+                continue;
+            counters_[counter_at(locus, n0, n1, n2, n3)] +=
+                static_cast<std::int32_t>(held[k] + ((ticks[k] >> shift) & 0xFu));
+        }
+    }
+}
+
 LocusCounter FewSymbolLoci::take_over(int k, std::int64_t most_table_counters)
 {
     settle(k);
@@ -139,7 +168,8 @@ LocusCounter FewSymbolLoci::take_over(int k, std::int64_t most_table_counters)
 
 GenotypeTally FewSymbolLoci::finish(int k)
 {
-    settle(k);
+    if (!all_settled_)
+        settle_all();
     const Locus& locus = loci_[static_cast<std::size_t>(k)];
     GenotypeTally tally;
     tally.keys = std::move(keys_[static_cast<std::size_t>(k)]);
@@ -154,10 +184,25 @@ std::uint64_t FewSymbolLoci::letters_met(int k) const
     // Every symbol met at the locus, in any copy of any individual, was
     // given a number.
     const Locus& locus = loci_[static_cast<std::size_t>(k)];
+    static_assert(letter_count <= 63 && sizeof(Locus) >= 64 && offsetof(Locus, number) == 0,
+                  "a locus's numbers are read 64 bytes at once");
+#if defined(__SSE2__)
+    // The high bit of each number says it is not given: the letters (codes
+    // 1 to letter_count, bit n - 1 for code n) are the bytes where it is
+    // clear.
+    std::uint64_t unnumbered_bits = 0;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i numbers = _mm_load_si128(reinterpret_cast<const __m128i*>(&locus) + part);
+        unnumbered_bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(numbers))) << (16 * part);
+    }
+    const std::uint64_t letters = (~unnumbered_bits >> 1) & ((std::uint64_t{1} << letter_count) - 1);
+#else
     std::uint64_t letters = 0;
     for (int n = 0; n < letter_count; ++n)
         if (locus.number[n + 1] != unnumbered)
-            letters |= symbol_bits.letter[letter_of_number(n)];
+            letters |= std::uint64_t{1} << n;
+#endif
+    // (Letter number n is bit n of symbol_bits.letter.)
     return letters;
 }
 

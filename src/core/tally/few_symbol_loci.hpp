@@ -178,6 +178,11 @@ private:
     static constexpr int most_ticked_rows = 15;
     void spill_ticks();
     void settle(int k);
+    // settle for every locus, code by code (a pass over each code's held
+    // counts in turn, where settling locus after locus would reach 16
+    // places far apart for each): once, as the first tally is asked for.
+    void settle_all();
+    bool all_settled_ = false;
     std::vector<std::uint32_t> seen_plane_;
     std::vector<std::uint32_t> ticks_low_plane_;
     std::vector<std::uint32_t> ticks_high_plane_;

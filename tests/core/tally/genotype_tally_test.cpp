@@ -237,7 +237,9 @@ TEST(WindowTally, EveryWindowingMatchesTheReference)
 TEST(WindowTally, LociOfFewSymbolsMatchTheReference)
 {
     const int locus_count = 600;
-    Matrix matrix(3000, 4 * locus_count);
+    // Not a whole number of the vector count's spells of ticks: some are
+    // still ticked, not yet moved, as the count finishes.
+    Matrix matrix(3007, 4 * locus_count);
     std::uint64_t state = 99;
     auto next = [&state](std::uint64_t range) {
         state = state * 6364136223846793005u + 1442695040888963407u;
