@@ -28,12 +28,14 @@ HelperCrew::~HelperCrew()
 
 void HelperCrew::run(std::size_t parts, const std::function<void(std::size_t)>& part)
 {
-    // Parts 1 .. helpers go to the helpers; the rest stay here.
+    // Up to one helper for each part after the first takes parts with
+    // this thread, once it has run part 0.
     const std::size_t shared = parts > 1 ? std::min(parts - 1, helpers_.size()) : 0;
     {
         const std::lock_guard<std::mutex> hold(lock_);
         failure_ = nullptr;
         failed_part_ = parts;
+        next_part_.store(1, std::memory_order_relaxed);
         if (shared > 0) {
             part_ = &part;
             parts_ = parts;
@@ -44,8 +46,8 @@ void HelperCrew::run(std::size_t parts, const std::function<void(std::size_t)>& 
     if (shared > 0)
         start_.notify_all();
     run_part(0, part);
-    for (std::size_t k = shared + 1; k < parts; ++k)
-        run_part(k, part);
+    if (parts > 1)
+        take_parts(parts, part);
     std::unique_lock<std::mutex> hold(lock_);
     if (shared > 0) {
         done_.wait(hold, [this] { return unfinished_ == 0; });
@@ -71,6 +73,13 @@ void HelperCrew::run_part(std::size_t number, const std::function<void(std::size
     }
 }
 
+void HelperCrew::take_parts(std::size_t parts, const std::function<void(std::size_t)>& part)
+{
+    for (std::size_t k = next_part_.fetch_add(1, std::memory_order_relaxed); k < parts;
+         k = next_part_.fetch_add(1, std::memory_order_relaxed))
+        run_part(k, part);
+}
+
 void HelperCrew::serve(std::size_t number)
 {
     unsigned long long seen = 0;
@@ -83,8 +92,9 @@ void HelperCrew::serve(std::size_t number)
         if (number >= parts_)
             continue;  // a round of fewer parts than helpers
         const std::function<void(std::size_t)>* part = part_;
+        const std::size_t parts = parts_;
         hold.unlock();
-        run_part(number, *part);
+        take_parts(parts, *part);
         hold.lock();
         if (--unfinished_ == 0)
             done_.notify_one();

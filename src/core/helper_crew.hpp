@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -17,9 +18,11 @@
 // walk keeps it busy while its file is read.)
 //
 // run(parts, part) calls part(0) .. part(parts - 1), part 0 on the calling
-// thread and part k on helper k where there is one (on the caller, after
-// its own, where there is not), and returns when all are done. Helpers
-// that cannot be started leave their parts to the caller. Where parts
+// thread and each other part on whichever thread, helper or caller, is
+// free for it next (parts are taken in order of their numbers), and
+// returns when all are done: parts of equal size rarely take equal times
+// on a shared machine, and no thread waits for a slow one while parts are
+// left. Helpers that cannot be started leave their parts to the others. Where parts
 // throw, every part still runs, and run rethrows the failure of the
 // lowest-numbered part that threw. One caller at a time.
 class HelperCrew {
@@ -35,12 +38,15 @@ private:
     void serve(std::size_t number);
     // Runs one part, keeping its failure where it is the lowest so far.
     void run_part(std::size_t number, const std::function<void(std::size_t)>& part);
+    // Takes and runs parts until none is left.
+    void take_parts(std::size_t parts, const std::function<void(std::size_t)>& part);
 
     std::mutex lock_;
     std::condition_variable start_;
     std::condition_variable done_;
     const std::function<void(std::size_t)>* part_ = nullptr;
     std::size_t parts_ = 0;
+    std::atomic<std::size_t> next_part_{0};  // the next part to be taken
     std::size_t unfinished_ = 0;
     std::size_t failed_part_ = 0;
     std::exception_ptr failure_;

@@ -37,6 +37,13 @@ namespace {
 // file that one thread cannot hurry, and beyond some six threads the
 // memory is busy enough.
 constexpr std::size_t most_reading_threads = 6;
+// A block's read is cut into this many slices a reading thread, taken in
+// turn by whichever thread is free: slices of one size take times a
+// third apart on a shared machine, and a block is read when its slowest
+// is. (Each line that crosses from one slice to the next is put together
+// by the walk, so more slices cost it more moves: four a thread read a
+// wide panel's blocks in about 78 ms against 85 for one.)
+constexpr std::size_t slices_per_reading_thread = 4;
 // The fewest threads the walk's own work is left beside the reading.
 constexpr int least_walk_work_threads = 8;
 // The reading thread's second read takes at most this many times its
@@ -830,7 +837,8 @@ public:
     {
         const std::size_t want = to - from;
         const std::size_t slices = std::clamp<std::size_t>(
-            want / read_slice_bytes_, 1, std::min(most_reading_threads, static_cast<std::size_t>(threads_)));
+            want / read_slice_bytes_, 1,
+            slices_per_reading_thread * std::min(most_reading_threads, static_cast<std::size_t>(threads_)));
         std::vector<std::size_t> got(slices, 0);
         std::vector<int> errors(slices, 0);
         // Each slice is read a piece at a time and looked through for line

@@ -1,6 +1,9 @@
 #include "core/helper_crew.hpp"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <gtest/gtest.h>
@@ -26,6 +29,31 @@ TEST(HelperCrew, RunsEveryPartOnceARoundWhateverTheirNumber)
                 ASSERT_EQ(runs[k].load(), 1) << helpers << " helpers, part " << k << " of " << parts;
             ASSERT_EQ(first_part, std::this_thread::get_id());
         }
+    }
+}
+
+// A slow part holds up no others while parts are left: here part 0, on the
+// caller, waits until every other part has run, which only the helpers can
+// do. (Parts handed out beforehand, a share to each thread, would leave
+// some behind part 0 on the caller.)
+TEST(HelperCrew, PartsLeftGoToWhicheverThreadIsFree)
+{
+    HelperCrew crew(2);
+    for (const std::size_t parts : {3u, 7u, 20u}) {
+        std::mutex lock;
+        std::condition_variable changed;
+        std::size_t others_done = 0;
+        bool waited_out = true;
+        crew.run(parts, [&](std::size_t k) {
+            std::unique_lock<std::mutex> hold(lock);
+            if (k == 0) {
+                waited_out = changed.wait_for(hold, std::chrono::seconds(20), [&] { return others_done == parts - 1; });
+                return;
+            }
+            ++others_done;
+            changed.notify_all();
+        });
+        EXPECT_TRUE(waited_out) << parts << " parts: part 0 was left waiting for parts it would run itself";
     }
 }
 
