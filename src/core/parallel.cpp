@@ -97,7 +97,12 @@ public:
             seats_ = helpers;
             ++generation_;
         }
-        wake_.notify_all();
+        // Waking a sleeping thread costs the waker several microseconds
+        // (far more on a virtual machine), and this thread is often the
+        // one the others wait for: it wakes two workers, and each worker
+        // woken wakes two more while seats are left (a worker still
+        // watching needs no waking).
+        wake_two();
         job.work();
         // Every chunk is taken; no helper may join any more, and the ones
         // that did finish their last chunk.
@@ -130,13 +135,22 @@ private:
             seen = generation_.load(std::memory_order_relaxed);
             --seats_;
             ++active_;
+            const bool seats_left = seats_ > 0;
             Job* job = job_;
             hold.unlock();
+            if (seats_left)
+                wake_two();
             job->work();
             hold.lock();
             if (--active_ == 0)
                 done_.notify_all();
         }
+    }
+
+    void wake_two()
+    {
+        wake_.notify_one();
+        wake_.notify_one();
     }
 
     std::mutex run_lock_;
