@@ -660,7 +660,8 @@ public:
                     fill_block(block, carried, wanted,
                                k == 0   ? first_read_bytes_
                                : k == 1 ? second_read_times_first * first_read_bytes_
-                                        : SIZE_MAX);
+                                        : SIZE_MAX,
+                               k > 0 ? &blocks[(k - 1) % blocks_ahead] : nullptr);
                     // Lines long enough that reading each again at its
                     // offset costs less than a block in memory.
                     const std::size_t feeds = block.bytes.feeds.size();
@@ -766,7 +767,8 @@ public:
     // feed among them), up to the last line feed (a line longer than the
     // block widens it) or the end of the data. The bytes after the last
     // line feed are carried over to the next block.
-    void fill_block(FilledBlock& block, std::vector<unsigned char>& carried, std::size_t wanted, std::size_t most)
+    void fill_block(FilledBlock& block, std::vector<unsigned char>& carried, std::size_t wanted, std::size_t most,
+                    const FilledBlock* before)
     {
         ByteBlock& bytes = block.bytes;
         // Read at offsets, a block holds the places of its lines only, and
@@ -783,20 +785,61 @@ public:
         bytes.sweeps.clear();
         bytes.segments.clear();
         const std::size_t end = carried_bytes + std::min(most, bytes.size() - carried_bytes);
+        const LineSweep carried_sweep = carried_sweep_;  // (the reading adds the block's to it)
         block.size = carried_bytes + read_full(bytes, carried_bytes, end, &block.error);
         block.at_end = block.size < end;
+        bool grown = false;
         while (bytes.feeds.empty() && !block.at_end && block.error == 0) {
             // A line longer than the block.
-            if (block.size == bytes.size())
+            if (block.size == bytes.size()) {
                 bytes.grow(2 * bytes.size(), reading_places_ ? 0 : block.size);
+                grown = true;
+            }
             block.size += read_full(bytes, block.size, bytes.size(), &block.error);
             block.at_end = block.size < bytes.size();
         }
+        if (!grown)
+            carry_symbols_over(block, before, carried_bytes, carried_sweep);
         block.ended = bytes.feeds.empty() ? 0 : bytes.feeds.back() + 1;
         if (reading_places_)
             carried_length_ = block.size - block.ended;
         else
             carried.assign(bytes.data() + block.ended, bytes.data() + block.size);
+    }
+
+    // Where the block holds the places of its lines and their symbols, the
+    // symbols of the line begun in the block before (its bytes after the
+    // last line feed, `carried_bytes` of them, swept as `carried_sweep`) are
+    // put at the block's start, the place of those bytes, as a stretch of
+    // its own: the walk then puts the line together in the block like any
+    // other, instead of reading it again (a block's first line of a wide
+    // panel, some 900 KB, read, swept and copied once more on the walk's
+    // path). They lie in the block before, which is not read into again
+    // before this one is taken, and which the walk does not write there.
+    void carry_symbols_over(FilledBlock& block, const FilledBlock* before, std::size_t carried_bytes,
+                            const LineSweep& carried_sweep)
+    {
+        ByteBlock& bytes = block.bytes;
+        if (before == nullptr || !block.places_only || !before->places_only || carried_bytes == 0 ||
+            !carried_sweep.plain || carried_sweep.symbols == 0 || bytes.feeds.empty() || bytes.segments.empty() ||
+            bytes.segments.front().place < carried_bytes || bytes.segments.front().place >= bytes.feeds.front())
+            return;  // (and where the line has no symbols here, its last stretch would not end it)
+        const std::vector<SymbolSegment>& earlier = before->bytes.segments;
+        const auto first = std::lower_bound(
+            earlier.begin(), earlier.end(), before->ended,
+            [](const SymbolSegment& segment, std::size_t place) { return segment.place < place; });
+        std::uint64_t symbols = 0;
+        for (auto segment = first; segment != earlier.end(); ++segment)
+            symbols += segment->symbols;
+        if (symbols != carried_sweep.symbols || symbols > carried_bytes)
+            return;
+        std::size_t at = 0;
+        for (auto segment = first; segment != earlier.end(); ++segment) {
+            std::memcpy(bytes.data() + at, before->bytes.data() + segment->at, segment->symbols);
+            at += segment->symbols;
+        }
+        bytes.segments.insert(bytes.segments.begin(),
+                              SymbolSegment{0, carried_bytes, static_cast<std::uint32_t>(symbols), 0});
     }
 
     // The blocks of a file on disk have their size from the start, sized to
