@@ -118,13 +118,22 @@ void WindowTally::make_counters(const char* const* window, int rows, std::int64_
 
 std::int64_t WindowTally::bytes() const
 {
-    std::int64_t total = 0;
-    for (const std::optional<FewSymbolLoci>& few : few_)
-        if (few)
+    // On every thread, chunk by chunk: a look over every locus's lists,
+    // which the reading waits for (a panel's 100,000 loci, about a
+    // millisecond on one thread).
+    std::vector<std::int64_t> chunk_bytes(few_.size(), 0);
+    for_each_chunk(threads_, locus_count_, loci_per_chunk, [&](std::int64_t first, std::int64_t end) {
+        std::int64_t total = 0;
+        if (const std::optional<FewSymbolLoci>& few = few_[static_cast<std::size_t>(first / loci_per_chunk)])
             total += few->bytes();
-    for (const std::unique_ptr<LocusCounter>& counter : counters_)
-        if (counter)
-            total += static_cast<std::int64_t>(sizeof(LocusCounter)) + counter->bytes();
+        for (std::int64_t locus = first; locus < end; ++locus)
+            if (const std::unique_ptr<LocusCounter>& counter = counters_[static_cast<std::size_t>(locus) + 1])
+                total += static_cast<std::int64_t>(sizeof(LocusCounter)) + counter->bytes();
+        chunk_bytes[static_cast<std::size_t>(first / loci_per_chunk)] = total;
+    });
+    std::int64_t total = 0;
+    for (const std::int64_t bytes : chunk_bytes)
+        total += bytes;
     return total;
 }
 
