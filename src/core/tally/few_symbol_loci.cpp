@@ -24,6 +24,8 @@ FewSymbolLoci::FewSymbolLoci(const std::uint32_t* bounds, int count, std::int64_
         seen_plane_.assign(loci_.size(), 0);
         ticks_low_plane_.assign(loci_.size(), 0);
         ticks_high_plane_.assign(loci_.size(), 0);
+        for (std::vector<std::uint32_t>& word : byte_ticks_)
+            word.assign(loci_.size(), 0);
         held_.assign(two_letter_codes * loci_.size(), 0);
     }
     std::size_t total = 0;
@@ -93,18 +95,42 @@ std::size_t FewSymbolLoci::counter_of(const Locus& locus, std::uint32_t key) con
 
 void FewSymbolLoci::spill_ticks()
 {
-    // Code by code over every locus, so that the loop runs in vectors.
+    // Word by word over every locus, so that the loop runs in vectors; a
+    // byte takes at most 15 a spell, so 17 spells fit it.
+    constexpr std::uint32_t low_nibbles = 0x0F0F0F0Fu;
+    const std::size_t count = loci_.size();
+    std::uint32_t* const low = ticks_low_plane_.data();
+    std::uint32_t* const high = ticks_high_plane_.data();
+    std::uint32_t* const even_low = byte_ticks_[0].data();
+    std::uint32_t* const odd_low = byte_ticks_[1].data();
+    std::uint32_t* const even_high = byte_ticks_[2].data();
+    std::uint32_t* const odd_high = byte_ticks_[3].data();
+    for (std::size_t k = 0; k < count; ++k) {
+        even_low[k] += low[k] & low_nibbles;
+        odd_low[k] += (low[k] >> 4) & low_nibbles;
+        even_high[k] += high[k] & low_nibbles;
+        odd_high[k] += (high[k] >> 4) & low_nibbles;
+        low[k] = 0;
+        high[k] = 0;
+    }
+    ticked_rows_ = 0;
+    if (++spells_ == most_spells)
+        spill_byte_ticks();
+}
+
+void FewSymbolLoci::spill_byte_ticks()
+{
     const std::size_t count = loci_.size();
     for (int c = 0; c < two_letter_codes; ++c) {
-        const std::uint32_t* ticks = (c < 8 ? ticks_low_plane_ : ticks_high_plane_).data();
-        const int shift = 4 * (c % 8);
+        const std::uint32_t* word = byte_ticks_[2 * (c / 8) + c % 2].data();
+        const int shift = 8 * ((c % 8) / 2);
         std::uint32_t* held = held_.data() + static_cast<std::size_t>(c) * count;
         for (std::size_t k = 0; k < count; ++k)
-            held[k] += (ticks[k] >> shift) & 0xFu;
+            held[k] += (word[k] >> shift) & 0xFFu;
     }
-    std::fill(ticks_low_plane_.begin(), ticks_low_plane_.end(), 0);
-    std::fill(ticks_high_plane_.begin(), ticks_high_plane_.end(), 0);
-    ticked_rows_ = 0;
+    for (std::vector<std::uint32_t>& word : byte_ticks_)
+        std::fill(word.begin(), word.end(), 0);
+    spells_ = 0;
 }
 
 void FewSymbolLoci::settle(int k)
@@ -115,7 +141,7 @@ void FewSymbolLoci::settle(int k)
     const Locus& locus = loci_[at];
     for (int c = 0; c < two_letter_codes; ++c) {
         std::uint32_t& held = held_[static_cast<std::size_t>(c) * loci_.size() + at];
-        const std::uint32_t ticks = ((c < 8 ? ticks_low_plane_ : ticks_high_plane_)[at] >> (4 * (c % 8))) & 0xFu;
+        const std::uint32_t ticks = pending_ticks(c, at);
         if (held + ticks == 0)
             continue;
         // Copy i is letter 2 (number 2) where bit i of the code is set.
@@ -126,6 +152,8 @@ void FewSymbolLoci::settle(int k)
     }
     ticks_low_plane_[at] = 0;
     ticks_high_plane_[at] = 0;
+    for (std::vector<std::uint32_t>& word : byte_ticks_)
+        word[at] = 0;
 }
 
 void FewSymbolLoci::settle_all()
@@ -135,8 +163,6 @@ void FewSymbolLoci::settle_all()
         return;
     const std::size_t count = loci_.size();
     for (int c = 0; c < two_letter_codes; ++c) {
-        const std::uint32_t* ticks = (c < 8 ? ticks_low_plane_ : ticks_high_plane_).data();
-        const int shift = 4 * (c % 8);
         const std::uint32_t* held = held_.data() + static_cast<std::size_t>(c) * count;
         // Copy i is letter 2 (number 2) where bit i of the code is set.
         const unsigned n0 = 1u + (c & 1u), n1 = 1u + ((c >> 1) & 1u), n2 = 1u + ((c >> 2) & 1u),
@@ -146,8 +172,7 @@ void FewSymbolLoci::settle_all()
             // (A locus taken over was settled then, and is ticked no more.)
             if (!locus.counted_here)
                 continue;
-            counters_[counter_at(locus, n0, n1, n2, n3)] +=
-                static_cast<std::int32_t>(held[k] + ((ticks[k] >> shift) & 0xFu));
+            counters_[counter_at(locus, n0, n1, n2, n3)] += static_cast<std::int32_t>(held[k] + pending_ticks(c, k));
         }
     }
 }
@@ -212,7 +237,8 @@ std::int64_t FewSymbolLoci::bytes() const
                                                    counters_.capacity() * sizeof(std::int32_t) +
                                                    keys_.capacity() * sizeof(std::vector<std::uint32_t>) +
                                                    10 * counted_plane_.capacity() * sizeof(std::uint32_t) +
-                                                   held_.capacity() * sizeof(std::uint32_t));
+                                                   (4 * byte_ticks_[0].capacity() + held_.capacity()) *
+                                                       sizeof(std::uint32_t));
     for (const std::vector<std::uint32_t>& keys : keys_)
         total += static_cast<std::int64_t>(keys.capacity() * sizeof(std::uint32_t));
     return total;

@@ -171,12 +171,26 @@ private:
     std::vector<std::uint32_t> typed_start_plane_;
     // The two-letter genotypes ticked by the vector count (FewSymbolPlanes):
     // the ticks of the last rows, in 4-bit counts, moved every
-    // most_ticked_rows rows to the counts held for each code (held_[c] for
-    // every locus), which join the locus's counters before anything reads
-    // them (settle).
+    // most_ticked_rows rows to 8-bit counts (four words a locus, byte_ticks_),
+    // those every most_spells spells to the counts held for each code
+    // (held_[c] for every locus), and all of them join the locus's counters
+    // before anything reads them (settle). Word j of the 8-bit counts holds
+    // in byte b the code 8 (j / 2) + 2 b + j % 2: the even and the odd
+    // 4-bit counts of a word of ticks, each moved by one mask. (Moving the
+    // 16 codes of every locus to 32-bit counts every 15 rows cost about as
+    // much as a sixth of the count itself.)
     static constexpr int two_letter_codes = 16;
     static constexpr int most_ticked_rows = 15;
+    static constexpr int most_spells = 255 / most_ticked_rows;
     void spill_ticks();
+    void spill_byte_ticks();
+    // The ticks of code c at locus k not yet held.
+    std::uint32_t pending_ticks(int c, std::size_t k) const
+    {
+        const std::uint32_t ticks = ((c < 8 ? ticks_low_plane_ : ticks_high_plane_)[k] >> (4 * (c % 8))) & 0xFu;
+        const std::size_t word = static_cast<std::size_t>(2 * (c / 8) + c % 2);
+        return ticks + ((byte_ticks_[word][k] >> (8 * ((c % 8) / 2))) & 0xFFu);
+    }
     void settle(int k);
     // settle for every locus, code by code (a pass over each code's held
     // counts in turn, where settling locus after locus would reach 16
@@ -186,6 +200,8 @@ private:
     std::vector<std::uint32_t> seen_plane_;
     std::vector<std::uint32_t> ticks_low_plane_;
     std::vector<std::uint32_t> ticks_high_plane_;
+    std::vector<std::uint32_t> byte_ticks_[4];
     std::vector<std::uint32_t> held_;
     int ticked_rows_ = 0;
+    int spells_ = 0;
 };
