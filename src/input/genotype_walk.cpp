@@ -205,8 +205,9 @@ void add_sweep(LineSweep& line, const LineSweep& piece)
 }
 
 // Line k's stretches [first, end) in the block, where they hold every
-// symbol of its sweep as read (not so for a block's first line, begun in
-// the block before); false where they do not.
+// symbol of its sweep as read (not so for a line whose first bytes were
+// not swept as read: the first line of the first block of places, or one
+// begun in a block that grew); false where they do not.
 bool stretches_of_line(const LineSource& source, std::size_t k, const LineSweep& ahead, const SymbolSegment*& first,
                        const SymbolSegment*& end)
 {
@@ -481,7 +482,6 @@ public:
             sweeps.resize(feeds.size());
         std::erase_if(segments, [&](const SymbolSegment& segment) { return segment.place >= keep; });
     }
-    // Gives the block's memory back; it holds nothing after.
     // Its storage, no longer the block's, which holds nothing after.
     std::unique_ptr<unsigned char[]> take_storage()
     {
@@ -489,6 +489,7 @@ public:
         release();
         return storage;
     }
+    // Gives the block's memory back; it holds nothing after.
     void release()
     {
         bytes_.reset();

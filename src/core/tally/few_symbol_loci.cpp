@@ -122,8 +122,8 @@ void FewSymbolLoci::spill_byte_ticks()
 {
     const std::size_t count = loci_.size();
     for (int c = 0; c < two_letter_codes; ++c) {
-        const std::uint32_t* word = byte_ticks_[2 * (c / 8) + c % 2].data();
-        const int shift = 8 * ((c % 8) / 2);
+        const std::uint32_t* word = byte_ticks_[byte_word(c)].data();
+        const int shift = byte_shift(c);
         std::uint32_t* held = held_.data() + static_cast<std::size_t>(c) * count;
         for (std::size_t k = 0; k < count; ++k)
             held[k] += (word[k] >> shift) & 0xFFu;
@@ -144,10 +144,7 @@ void FewSymbolLoci::settle(int k)
         const std::uint32_t ticks = pending_ticks(c, at);
         if (held + ticks == 0)
             continue;
-        // Copy i is letter 2 (number 2) where bit i of the code is set.
-        const auto number = [c](int copy) { return 1u + ((static_cast<unsigned>(c) >> copy) & 1u); };
-        counters_[counter_at(locus, number(0), number(1), number(2), number(3))] +=
-            static_cast<std::int32_t>(held + ticks);
+        counters_[two_letter_counter(locus, c)] += static_cast<std::int32_t>(held + ticks);
         held = 0;
     }
     ticks_low_plane_[at] = 0;
@@ -164,15 +161,12 @@ void FewSymbolLoci::settle_all()
     const std::size_t count = loci_.size();
     for (int c = 0; c < two_letter_codes; ++c) {
         const std::uint32_t* held = held_.data() + static_cast<std::size_t>(c) * count;
-        // Copy i is letter 2 (number 2) where bit i of the code is set.
-        const unsigned n0 = 1u + (c & 1u), n1 = 1u + ((c >> 1) & 1u), n2 = 1u + ((c >> 2) & 1u),
-                       n3 = 1u + ((c >> 3) & 1u);
         for (std::size_t k = 0; k < count; ++k) {
             const Locus& locus = loci_[k];
             // (A locus taken over was settled then, and is ticked no more.)
             if (!locus.counted_here)
                 continue;
-            counters_[counter_at(locus, n0, n1, n2, n3)] += static_cast<std::int32_t>(held[k] + pending_ticks(c, k));
+            counters_[two_letter_counter(locus, c)] += static_cast<std::int32_t>(held[k] + pending_ticks(c, k));
         }
     }
 }

@@ -184,12 +184,22 @@ private:
     static constexpr int most_spells = 255 / most_ticked_rows;
     void spill_ticks();
     void spill_byte_ticks();
+    // Where code c's 8-bit count lies: its word of byte_ticks_, and the
+    // shift to its byte.
+    static int byte_word(int c) { return 2 * (c / 8) + c % 2; }
+    static int byte_shift(int c) { return 8 * ((c % 8) / 2); }
+    // The counter of two-letter code c at a locus: copy i is letter 2
+    // (number 2) where bit i of the code is set, letter 1 otherwise.
+    static std::size_t two_letter_counter(const Locus& locus, int c)
+    {
+        const auto number = [c](int copy) { return 1u + ((static_cast<unsigned>(c) >> copy) & 1u); };
+        return counter_at(locus, number(0), number(1), number(2), number(3));
+    }
     // The ticks of code c at locus k not yet held.
     std::uint32_t pending_ticks(int c, std::size_t k) const
     {
         const std::uint32_t ticks = ((c < 8 ? ticks_low_plane_ : ticks_high_plane_)[k] >> (4 * (c % 8))) & 0xFu;
-        const std::size_t word = static_cast<std::size_t>(2 * (c / 8) + c % 2);
-        return ticks + ((byte_ticks_[word][k] >> (8 * ((c % 8) / 2))) & 0xFFu);
+        return ticks + ((byte_ticks_[static_cast<std::size_t>(byte_word(c))][k] >> byte_shift(c)) & 0xFFu);
     }
     void settle(int k);
     // settle for every locus, code by code (a pass over each code's held
