@@ -4,10 +4,40 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+std::uint32_t FewSymbolLoci::side_counted_here(std::uint32_t bound, std::int64_t most_table_counters)
+{
+    // A locus of one letter so far keeps room for a second, which a rare
+    // allele may bring later.
+    const std::uint32_t side = std::max<std::uint32_t>(bound, 3);
+    if (side > most_symbols || !LocusCounter::counts_directly(side, most_table_counters))
+        return 0;
+    return side;
+}
+
+std::size_t FewSymbolLoci::bytes_to_make(const std::uint32_t* bounds, int count, std::int64_t most_table_counters,
+                                         VectorUnit widest)
+{
+    const auto loci = static_cast<std::size_t>(count);
+    std::size_t bytes = loci * (sizeof(Locus) + sizeof(std::vector<std::uint32_t>));
+    for (std::size_t k = 0; k < loci; ++k)
+        if (const std::uint32_t side = side_counted_here(bounds[k], most_table_counters); side != 0)
+            bytes += (typed_counters(side) + 1) * sizeof(std::int32_t) +
+                     std::min<std::size_t>(typed_counters(side), first_keys_room) * sizeof(std::uint32_t) +
+                     bytes_a_request_adds;
+    // The planes of one word a locus: the symbols', the 8-bit ticks' and
+    // seven more, and the held counts of every two-letter code.
+    constexpr std::size_t words_a_locus = std::extent_v<decltype(symbol_planes_)> + 7 +
+                                          std::extent_v<decltype(byte_ticks_)> + two_letter_codes;
+    if (group_counter(widest).count != nullptr)
+        bytes += words_a_locus * loci * sizeof(std::uint32_t);
+    return bytes;
+}
 
 FewSymbolLoci::FewSymbolLoci(const std::uint32_t* bounds, int count, std::int64_t most_table_counters,
                              VectorUnit widest)
@@ -32,10 +62,8 @@ FewSymbolLoci::FewSymbolLoci(const std::uint32_t* bounds, int count, std::int64_
     for (std::size_t k = 0; k < loci_.size(); ++k) {
         Locus& locus = loci_[k];
         std::fill(std::begin(locus.number), std::end(locus.number), unnumbered);
-        // A locus of one letter so far keeps room for a second, which a
-        // rare allele may bring later.
-        const std::uint32_t side = std::max<std::uint32_t>(bounds[k], 3);
-        if (side > most_symbols || !LocusCounter::counts_directly(side, most_table_counters))
+        const std::uint32_t side = side_counted_here(bounds[k], most_table_counters);
+        if (side == 0)
             continue;
         locus.counted_here = true;
         locus.side = static_cast<unsigned char>(side);

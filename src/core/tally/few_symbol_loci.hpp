@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
         if (groups_.count != nullptr && ++ticked_rows_ == most_ticked_rows)
             spill_ticks();
     }
+
+    // The bytes the counters of those loci are made of, requested as they
+    // are made (for make_heap_room).
+    static std::size_t bytes_to_make(const std::uint32_t* bounds, int count, std::int64_t most_table_counters,
+                                     VectorUnit widest = widest_vector_unit());
 
     bool counts(int k) const { return loci_[static_cast<std::size_t>(k)].counted_here; }
 
@@ -109,6 +115,11 @@ private:
         std::uint32_t first_counter = 0;
     };
 
+    // The symbols a locus of `bound` symbols so far is counted with here;
+    // 0 where it is not counted here.
+    static std::uint32_t side_counted_here(std::uint32_t bound, std::int64_t most_table_counters);
+    // The allocator's own bytes beside each request, about.
+    static constexpr std::size_t bytes_a_request_adds = 16;
     // The typed genotypes' counters of a locus of `side` symbols: those
     // whose first copy is not '.'.
     static std::size_t typed_counters(std::uint32_t side) { return std::size_t{side - 1} * side * side * side; }

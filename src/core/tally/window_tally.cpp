@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "core/heap_room.hpp"
 #include "core/parallel.hpp"
 #include "core/symbols.hpp"
 
@@ -19,6 +20,10 @@ constexpr std::int64_t loci_per_chunk = 256;
 
 // The rows of the first window whose letters size a locus's counter.
 constexpr int rows_sizing_counters = 64;
+
+// The bytes a chunk's lists take as its rows are counted, beside those its
+// counters are made of, about: room made for them with the counters'.
+constexpr std::size_t room_for_growing_lists = std::size_t{64} << 10;
 
 // '.' and the letters already met.
 std::uint32_t symbol_bound(std::uint64_t letters) { return static_cast<std::uint32_t>(std::popcount(letters)) + 1; }
@@ -106,8 +111,16 @@ void WindowTally::make_counters(const char* const* window, int rows, std::int64_
             met[locus] |= letters_of_genotype(copies + 4 * locus);
     }
     std::vector<std::uint32_t> bounds;
+    bounds.reserve(static_cast<std::size_t>(end - first));
     for (std::int64_t locus = first; locus < end; ++locus)
         bounds.push_back(symbol_bound(met[locus]));
+    // Several threads make their chunks' counters at once, each of many
+    // small lists: each thread's heap is grown for a chunk's at once (and
+    // a little more, for the lists that grow as the rows are counted).
+    if (threads_ > 1)
+        make_heap_room(FewSymbolLoci::bytes_to_make(bounds.data(), static_cast<int>(end - first),
+                                                    most_table_counters(), widest_) +
+                       room_for_growing_lists);
     few.emplace(bounds.data(), static_cast<int>(end - first), most_table_counters(), widest_);
     // The loci it leaves out have a LocusCounter from the start.
     for (std::int64_t locus = first; locus < end; ++locus)
