@@ -30,9 +30,12 @@ std::size_t FewSymbolLoci::bytes_to_make(const std::uint32_t* bounds, int count,
             bytes += (typed_counters(side) + 1) * sizeof(std::int32_t) +
                      std::min<std::size_t>(typed_counters(side), first_keys_room) * sizeof(std::uint32_t) +
                      bytes_a_request_adds;
-    // The planes of one word a locus: the symbols', the 8-bit ticks' and
-    // seven more, and the held counts of every two-letter code.
-    constexpr std::size_t words_a_locus = std::extent_v<decltype(symbol_planes_)> + 7 +
+    // The planes of one word a locus: the symbols', the 8-bit ticks', the
+    // seven named ones (counted, multiplier, first counter, typed start,
+    // seen, low and high ticks), and the held counts of every two-letter
+    // code.
+    constexpr std::size_t named_planes = 7;
+    constexpr std::size_t words_a_locus = std::extent_v<decltype(symbol_planes_)> + named_planes +
                                           std::extent_v<decltype(byte_ticks_)> + two_letter_codes;
     if (group_counter(widest).count != nullptr)
         bytes += words_a_locus * loci * sizeof(std::uint32_t);

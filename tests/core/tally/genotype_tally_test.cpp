@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/tally/few_symbol_kernels.hpp"
+#include "core/tally/few_symbol_loci.hpp"
 #include "core/tally/genotype_tally.hpp"
 #include "core/tally/tally_store.hpp"
 #include "core/tally/window_tally.hpp"
@@ -276,6 +277,25 @@ TEST(WindowTally, LociOfFewSymbolsMatchTheReference)
                 expect_reference_tallies(tally_in_windows(matrix, locus_count, window_rows, threads, widest),
                                          matrix, locus_count);
             }
+}
+
+// The room a chunk's counters are given before they are made
+// (bytes_to_make) holds all they are made of, whatever the loci's symbols,
+// the vector unit and the counters' budget: a list added to the counters
+// and left out of the room would have every thread's heap grow a page at
+// a time again.
+TEST(FewSymbolLoci, RoomAskedHoldsWhatIsMade)
+{
+    const std::vector<std::uint32_t> bounds{1, 2, 3, 4, 5, 9, 3, 2, 1, 4, 2, 2};
+    const int count = static_cast<int>(bounds.size());
+    for (const std::int64_t most_table_counters : {std::int64_t{1} << 20, std::int64_t{100}})
+        for (const VectorUnit widest : units_here()) {
+            SCOPED_TRACE(vector_unit_name(widest));
+            const FewSymbolLoci made(bounds.data(), count, most_table_counters, widest);
+            EXPECT_GE(static_cast<std::int64_t>(
+                          FewSymbolLoci::bytes_to_make(bounds.data(), count, most_table_counters, widest)),
+                      made.bytes());
+        }
 }
 
 }  // namespace
