@@ -6,25 +6,11 @@
 #include <thread>
 #include <vector>
 
+#include "support/address_sanitizer.hpp"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-
-namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool under_address_sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool under_address_sanitizer = true;
-#else
-constexpr bool under_address_sanitizer = false;
-#endif
-#else
-constexpr bool under_address_sanitizer = false;
-#endif
-
-}  // namespace
 
 // On a thread of its own (so a heap of its own), room for 24 MiB and then
 // 23 MiB of small lists: the heap grew by the room at once and not after.

@@ -5,21 +5,10 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "support/address_sanitizer.hpp"
 #include "support/run_binary.hpp"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool under_address_sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool under_address_sanitizer = true;
-#else
-constexpr bool under_address_sanitizer = false;
-#endif
-#else
-constexpr bool under_address_sanitizer = false;
-#endif
 
 // A header name of 70 MB grows a string past what 150 MB of address space
 // allows: the request is refused inside the standard library.
