@@ -210,9 +210,11 @@ void OutputFile::write(std::string_view bytes)
         written_ += written;
     }
     // The disk starts on what has been written while the rest is made, so
-    // that the sync before the rename waits for the last bytes only. A hint:
-    // where it fails, the sync still writes everything and says so.
-    constexpr off_t send_every = off_t{8} << 20;
+    // that the sync before the rename waits for the last bytes only (a
+    // panel's 14 MB report: the sync 3-4 ms when sent every 8 MiB, under 1
+    // ms every MiB). A hint: where it fails, the sync still writes
+    // everything and says so.
+    constexpr off_t send_every = off_t{1} << 20;
     if (!temporary_.empty() && written_ - sent_ >= send_every) {
         ::sync_file_range(fd_, sent_, written_ - sent_, SYNC_FILE_RANGE_WRITE);
         sent_ = written_;
