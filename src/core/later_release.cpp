@@ -1,8 +1,14 @@
 #include "core/later_release.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -16,7 +22,7 @@ public:
             thread_.join();
     }
 
-    void add(std::vector<std::unique_ptr<unsigned char[]>> blocks)
+    void add(std::vector<HeldBlock> blocks)
     {
         const std::lock_guard<std::mutex> hold(lock_);
         // The blocks given before are long gone by the time more come (a
@@ -24,7 +30,10 @@ public:
         if (thread_.joinable())
             thread_.join();
         try {
-            thread_ = std::thread([kept = std::move(blocks)]() mutable { kept.clear(); });
+            thread_ = std::thread([kept = std::move(blocks)]() mutable {
+                for (HeldBlock& block : kept)
+                    give_back(std::move(block));
+            });
         } catch (...) {
             // No thread to be had: the blocks, left in the function never
             // started, go here.
@@ -44,8 +53,25 @@ Releaser& releaser()
 
 }  // namespace
 
-void release_later(std::vector<std::unique_ptr<unsigned char[]>> blocks)
+void release_later(std::vector<HeldBlock> blocks)
 {
     if (!blocks.empty())
         releaser().add(std::move(blocks));
+}
+
+void give_back(HeldBlock block)
+{
+#if defined(MADV_DONTNEED)
+    // Only the pages wholly inside the block: the allocator keeps its own
+    // words just before it.
+    constexpr std::uintptr_t page = 4096;
+    constexpr std::uintptr_t piece = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(block.bytes.get());
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + block.size) & ~(page - 1);
+    if (block.bytes != nullptr)
+        for (std::uintptr_t at = first; at < end; at += piece)
+            ::madvise(reinterpret_cast<void*>(at), std::min(piece, end - at), MADV_DONTNEED);
+#endif
+    block.bytes.reset();
 }

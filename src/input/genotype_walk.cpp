@@ -483,16 +483,16 @@ public:
         std::erase_if(segments, [&](const SymbolSegment& segment) { return segment.place >= keep; });
     }
     // Its storage, no longer the block's, which holds nothing after.
-    std::unique_ptr<unsigned char[]> take_storage()
+    HeldBlock take_storage()
     {
-        std::unique_ptr<unsigned char[]> storage = std::move(bytes_);
+        HeldBlock storage{std::move(bytes_), size_};
         release();
         return storage;
     }
-    // Gives the block's memory back; it holds nothing after.
+    // Gives the block's memory back (give_back); it holds nothing after.
     void release()
     {
-        bytes_.reset();
+        give_back(HeldBlock{std::move(bytes_), size_});
         size_ = 0;
         feeds = std::vector<std::size_t>();
         sweeps = std::vector<LineSweep>();
@@ -757,7 +757,7 @@ public:
         // a thread of their own, once the reading has stopped.
         reading.stop();
         for (FilledBlock& block : blocks)
-            if (auto storage = block.bytes.take_storage())
+            if (HeldBlock storage = block.bytes.take_storage(); storage.bytes != nullptr)
                 blocks_left_.push_back(std::move(storage));
         return true;
     }
@@ -974,7 +974,7 @@ public:
     int individual_count() const { return individuals_; }
     // The storage of the blocks read ahead that the reading did not give
     // back, for the caller to give back once the walk's threads are done.
-    std::vector<std::unique_ptr<unsigned char[]>> take_blocks_left() { return std::move(blocks_left_); }
+    std::vector<HeldBlock> take_blocks_left() { return std::move(blocks_left_); }
     std::int64_t header_line_number() const { return header_line_number_; }
     int column_count() const { return columns_; }
 
@@ -1563,7 +1563,7 @@ private:
     std::vector<const char*> row_in_block_;
     bool rows_in_block_ = false;
     std::vector<const char*> handed_rows_;
-    std::vector<std::unique_ptr<unsigned char[]>> blocks_left_;
+    std::vector<HeldBlock> blocks_left_;
     // A single pass: the lines of the block at hand before its window
     // opens, and the first individual's symbols until then.
     bool single_pass_;
@@ -1592,7 +1592,7 @@ WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets*
     if (with_names && individual_names != nullptr)
         individual_names->assign(1, std::string());
     WalkCounts counts;
-    std::vector<std::unique_ptr<unsigned char[]>> blocks_left;
+    std::vector<HeldBlock> blocks_left;
     {
         GenotypeWalk walk(fd, file_name, targets, with_names, individual_names, shape);
         walk.run();
