@@ -34,9 +34,11 @@ namespace {
 // A read of the next block is shared by as many threads as the walk has,
 // up to this many (each taking a slice of at least the shape's
 // read_slice_bytes): copying from the page cache is the part of reading a
-// file that one thread cannot hurry, and beyond some six threads the
-// memory is busy enough.
-constexpr std::size_t most_reading_threads = 6;
+// file that one thread cannot hurry, and beyond some seven threads the
+// memory is busy enough (`wide` on 8 threads, in alternating rounds once
+// the threads no longer waited for the memory map as blocks went: 0.152
+// and 0.156 s with six, 0.149 and 0.153 with seven, 0.150 with eight).
+constexpr std::size_t most_reading_threads = 7;
 // A block's read is cut into this many slices a reading thread, taken in
 // turn by whichever thread is free: slices of one size take times a
 // third apart on a shared machine, and a block is read when its slowest

@@ -95,7 +95,7 @@ struct WalkShape {
 // takes for a run on `threads`: beside the
 // threads reading ahead, no more than the processors leave them, though
 // never fewer than 8 (past which that work gains little) or than asked.
-// On 15 processors, 15 threads thus walk on 9 beside 6 reading, as fast
+// On 15 processors, 15 threads thus walk on 8 beside 7 reading, as fast
 // as 8 threads walk; with the processors all taken by the walk and the
 // reading, 15 were some 7 % slower. (Any of that work on more threads
 // leaves the shared workers more threads than the walk's work takes,
