@@ -15,6 +15,7 @@
 //
 // The allocator gives a request above its threshold pages of its own
 // instead, and raises the threshold to the size of such a block when it
-// is freed (up to 32 MiB): the request is made twice, so that the second
-// comes from the heap. Where the allocator is another, nothing is done.
+// is freed (up to 32 MiB): such a request is made again, and then comes
+// from the heap. Where the threshold is fixed (set by the user), no room
+// is made from then on; where the allocator is another, nothing is done.
 void make_heap_room(std::size_t bytes);
