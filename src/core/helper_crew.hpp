@@ -22,9 +22,9 @@
 // free for it next (parts are taken in order of their numbers), and
 // returns when all are done: parts of equal size rarely take equal times
 // on a shared machine, and no thread waits for a slow one while parts are
-// left. Helpers that cannot be started leave their parts to the others. Where parts
-// throw, every part still runs, and run rethrows the failure of the
-// lowest-numbered part that threw. One caller at a time.
+// left. Helpers that cannot be started leave their parts to the others.
+// Where parts throw, every part still runs, and run rethrows the failure of
+// the lowest-numbered part that threw. One caller at a time.
 class HelperCrew {
 public:
     explicit HelperCrew(std::size_t helpers);

@@ -61,6 +61,8 @@ void release_later(std::vector<HeldBlock> blocks)
 
 void give_back(HeldBlock block)
 {
+    if (block.bytes == nullptr)
+        return;
 #if defined(MADV_DONTNEED)
     // Only the pages wholly inside the block: the allocator keeps its own
     // words just before it.
@@ -69,9 +71,8 @@ void give_back(HeldBlock block)
     const auto start = reinterpret_cast<std::uintptr_t>(block.bytes.get());
     const std::uintptr_t first = (start + page - 1) & ~(page - 1);
     const std::uintptr_t end = (start + block.size) & ~(page - 1);
-    if (block.bytes != nullptr)
-        for (std::uintptr_t at = first; at < end; at += piece)
-            ::madvise(reinterpret_cast<void*>(at), std::min(piece, end - at), MADV_DONTNEED);
+    for (std::uintptr_t at = first; at < end; at += piece)
+        ::madvise(reinterpret_cast<void*>(at), std::min(piece, end - at), MADV_DONTNEED);
 #endif
     block.bytes.reset();
 }

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
-#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,15 +29,8 @@ std::size_t FewSymbolLoci::bytes_to_make(const std::uint32_t* bounds, int count,
             bytes += (typed_counters(side) + 1) * sizeof(std::int32_t) +
                      std::min<std::size_t>(typed_counters(side), first_keys_room) * sizeof(std::uint32_t) +
                      bytes_a_request_adds;
-    // The planes of one word a locus: the symbols', the 8-bit ticks', the
-    // seven named ones (counted, multiplier, first counter, typed start,
-    // seen, low and high ticks), and the held counts of every two-letter
-    // code.
-    constexpr std::size_t named_planes = 7;
-    constexpr std::size_t words_a_locus = std::extent_v<decltype(symbol_planes_)> + named_planes +
-                                          std::extent_v<decltype(byte_ticks_)> + two_letter_codes;
     if (group_counter(widest).count != nullptr)
-        bytes += words_a_locus * loci * sizeof(std::uint32_t);
+        bytes += plane_words_a_locus * loci * sizeof(std::uint32_t);
     return bytes;
 }
 
@@ -261,8 +253,7 @@ std::int64_t FewSymbolLoci::bytes() const
     std::int64_t total = static_cast<std::int64_t>(loci_.capacity() * sizeof(Locus) +
                                                    counters_.capacity() * sizeof(std::int32_t) +
                                                    keys_.capacity() * sizeof(std::vector<std::uint32_t>) +
-                                                   10 * counted_plane_.capacity() * sizeof(std::uint32_t) +
-                                                   (4 * byte_ticks_[0].capacity() + held_.capacity()) *
+                                                   plane_words_a_locus * counted_plane_.capacity() *
                                                        sizeof(std::uint32_t));
     for (const std::vector<std::uint32_t>& keys : keys_)
         total += static_cast<std::int64_t>(keys.capacity() * sizeof(std::uint32_t));

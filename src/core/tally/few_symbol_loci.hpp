@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "core/symbols.hpp"
@@ -223,6 +224,13 @@ private:
     std::vector<std::uint32_t> ticks_high_plane_;
     std::vector<std::uint32_t> byte_ticks_[4];
     std::vector<std::uint32_t> held_;
+    // The words a locus takes in the planes above, where there is a vector
+    // unit (each plane has one a locus, held_ one a code): the symbols', the
+    // 8-bit ticks', the seven named ones (counted, multiplier, first
+    // counter, typed start, seen, low and high ticks) and the held counts.
+    static constexpr std::size_t named_planes = 7;
+    static constexpr std::size_t plane_words_a_locus =
+        std::extent_v<decltype(symbol_planes_)> + named_planes + std::extent_v<decltype(byte_ticks_)> + two_letter_codes;
     int ticked_rows_ = 0;
     int spells_ = 0;
 };
