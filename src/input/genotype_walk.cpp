@@ -358,13 +358,17 @@ void look_through_piece(const unsigned char* piece, std::size_t size, std::size_
                         const PieceSymbols* symbols = nullptr)
 {
     const auto sweep_stretch = [&](std::size_t from, std::size_t to) {
-        const LineSweep stretch = sweep_line(piece + from, to - from, nullptr);
-        if (symbols != nullptr && stretch.plain && stretch.symbols > 0) {
-            const std::size_t at = *symbols->line_base + partial.symbols;
-            symbols->copier->copy(piece + from, to - from, stretch.symbols,
-                                  reinterpret_cast<char*>(symbols->block + at));
-            symbols->segments->push_back(SymbolSegment{offset + from, to - from, stretch.symbols, at});
+        if (symbols == nullptr) {
+            add_sweep(partial, sweep_line(piece + from, to - from, nullptr));
+            return;
         }
+        // (Where the stretch is not plain, its symbols may still be written:
+        // within the line's own place, which nothing reads then.)
+        const std::size_t at = *symbols->line_base + partial.symbols;
+        const LineSweep stretch =
+            symbols->copier->sweep_and_copy(piece + from, to - from, reinterpret_cast<char*>(symbols->block + at));
+        if (stretch.plain && stretch.symbols > 0)
+            symbols->segments->push_back(SymbolSegment{offset + from, to - from, stretch.symbols, at});
         add_sweep(partial, stretch);
     };
     const std::size_t first = found.size();

@@ -48,7 +48,20 @@ LineSweep sweep_line(const unsigned char* bytes, std::size_t length, std::uint16
     return sweep_kernel(unit)(bytes, length, masks);
 }
 
-SymbolCopier::SymbolCopier(VectorUnit widest) : unit_(widest), compressing_copy_(compressing_copy(widest)) {}
+SymbolCopier::SymbolCopier(VectorUnit widest)
+    : unit_(widest), compressing_copy_(compressing_copy(widest)), compressing_sweep_(compressing_sweep(widest))
+{
+}
+
+LineSweep SymbolCopier::sweep_and_copy(const unsigned char* line, std::size_t length, char* row)
+{
+    if (compressing_sweep_ != nullptr)
+        return compressing_sweep_(line, length, row);
+    const LineSweep sweep = sweep_line(line, length, nullptr, unit_);
+    if (sweep.plain && sweep.symbols > 0)
+        copy(line, length, sweep.symbols, row);
+    return sweep;
+}
 
 void SymbolCopier::copy(const unsigned char* line, std::size_t length, std::uint32_t symbols, char* row)
 {

@@ -38,10 +38,16 @@ public:
     explicit SymbolCopier(VectorUnit widest = widest_vector_unit());
 
     void copy(const unsigned char* line, std::size_t length, std::uint32_t symbols, char* row);
+    // The line's sweep, and its symbols copied into row where it is plain;
+    // where it is not, row may be written up to the symbols it counted
+    // (a line looked through in a buffer is swept and copied in one pass
+    // where the processor has the byte compress).
+    LineSweep sweep_and_copy(const unsigned char* line, std::size_t length, char* row);
 
 private:
     VectorUnit unit_;
     void (*compressing_copy_)(const unsigned char* line, std::size_t length, char* row);
+    LineSweep (*compressing_sweep_)(const unsigned char* line, std::size_t length, char* row);
     std::vector<std::uint16_t> masks_;
     std::vector<std::uint16_t> layout_;
     std::vector<std::uint32_t> places_;

@@ -119,6 +119,42 @@ void copy_compressed(const unsigned char* line, std::size_t length, char* row)
         hn::BlendedStore(hn::Compress(bytes, symbols), hn::FirstN(d, hn::CountTrue(d, symbols)), d, out);
     }
 }
+
+// The sweep and that copy in one pass, for a stretch whose symbols are
+// wanted where it is plain: the symbols are written as they are met, so a
+// stretch that is not plain has its symbols written all the same (no more
+// bytes than it has symbols), and the caller leaves them unread.
+LineSweep sweep_compressed(const unsigned char* bytes, std::size_t length, char* row)
+{
+    const hn::ScalableTag<std::uint8_t> d;
+    const std::size_t lanes = hn::Lanes(d);
+    auto* out = reinterpret_cast<std::uint8_t*>(row);
+    auto fitting = hn::Set(d, 0xFF);
+    std::size_t symbols = 0;
+    std::size_t at = 0;
+    for (; at + lanes <= length; at += lanes) {
+        const auto v = hn::LoadU(d, bytes + at);
+        const auto symbol = symbols_among(d, v);
+        fitting = hn::And(fitting, hn::VecFromMask(d, hn::Or(symbol, blanks_among(d, v))));
+        const std::size_t count = hn::CountTrue(d, symbol);
+        hn::BlendedStore(hn::Compress(v, symbol), hn::FirstN(d, count), d, out + symbols);
+        symbols += count;
+    }
+    if (at < length) {
+        // Past the end counts as a blank.
+        const auto inside = hn::FirstN(d, length - at);
+        const auto v = hn::MaskedLoad(inside, d, bytes + at);
+        const auto symbol = hn::And(symbols_among(d, v), inside);
+        fitting = hn::And(fitting, hn::VecFromMask(d, hn::Or(hn::Or(symbol, blanks_among(d, v)), hn::Not(inside))));
+        const std::size_t count = hn::CountTrue(d, symbol);
+        hn::BlendedStore(hn::Compress(v, symbol), hn::FirstN(d, count), d, out + symbols);
+        symbols += count;
+    }
+    LineSweep sweep;
+    sweep.symbols = static_cast<std::uint32_t>(symbols);
+    sweep.plain = hn::AllTrue(d, hn::Eq(fitting, hn::Set(d, 0xFF)));
+    return sweep;
+}
 #endif
 
 #endif  // HWY_TARGET <= HWY_SSSE3
@@ -156,6 +192,16 @@ CopyKernel compressing_copy(VectorUnit unit)
 #if HWY_TARGETS & HWY_AVX3_DL
     if (unit >= VectorUnit::avx512 && has_byte_compress())
         return &plain_line_kernels::N_AVX3_DL::copy_compressed;
+#endif
+    (void)unit;
+    return nullptr;
+}
+
+SweepCopyKernel compressing_sweep(VectorUnit unit)
+{
+#if HWY_TARGETS & HWY_AVX3_DL
+    if (unit >= VectorUnit::avx512 && has_byte_compress())
+        return &plain_line_kernels::N_AVX3_DL::sweep_compressed;
 #endif
     (void)unit;
     return nullptr;
