@@ -142,11 +142,34 @@ void weigh_batch(const FoundBatch& found_batch, int threads, const FloatMatrix& 
         std::size_t locus;  // in the batch
         PossibleGenotypes table;
     };
+    const std::int64_t piece =
+        std::clamp<std::int64_t>(genotypes_in_batch / (4 * std::int64_t{threads}), smallest_piece, genotypes_per_piece);
+    // Each locus weighed whole by one thread, with a table for each number
+    // of genotypes kept from one locus to the next (weighing fills every
+    // row of it).
+    const auto weigh_whole = [&](const FoundLocus& found, DrawScratch& scratch,
+                                 std::unordered_map<int, PossibleGenotypes>& tables) {
+        PossibleGenotypes& possible = tables.try_emplace(found.count, found.count).first->second;
+        weigh_genotypes(found.first_row, allele_table, alpha, found_batch.drawn(found), scratch, possible);
+        expected_class_stats(found.locus, possible, locus_stats, ce_class_freq, cd_class_freq);
+    };
+    // Where every locus is small (a run of two-allele loci), the loci are
+    // the pieces: no list of them is made (a list of 65,536 pieces is 2 MB
+    // of fresh memory on this thread, a millisecond).
+    if (std::none_of(batch.begin(), batch.end(), [&](const FoundLocus& found) { return found.count > piece; })) {
+        const auto loci = static_cast<std::int64_t>(batch.size());
+        for_each_chunk(threads, loci, std::max<std::int64_t>(1, loci / (pieces_per_thread * threads)),
+                       [&](std::int64_t first, std::int64_t end) {
+                           DrawScratch scratch;
+                           std::unordered_map<int, PossibleGenotypes> tables;
+                           for (std::int64_t k = first; k < end; ++k)
+                               weigh_whole(batch[static_cast<std::size_t>(k)], scratch, tables);
+                       });
+        return;
+    }
     std::vector<Piece> pieces;
     pieces.reserve(batch.size());
     std::vector<LargeLocus> large;
-    const std::int64_t piece =
-        std::clamp<std::int64_t>(genotypes_in_batch / (4 * std::int64_t{threads}), smallest_piece, genotypes_per_piece);
     for (std::size_t k = 0; k < batch.size(); ++k) {
         const std::int64_t count = batch[k].count;
         if (count <= piece) {
@@ -164,8 +187,6 @@ void weigh_batch(const FoundBatch& found_batch, int threads, const FloatMatrix& 
     for_each_chunk(threads, piece_count, std::max<std::int64_t>(1, piece_count / (pieces_per_thread * threads)),
                    [&](std::int64_t first, std::int64_t end) {
                        DrawScratch scratch;
-                       // A table for each number of genotypes, kept from one
-                       // locus to the next: weighing fills every row of it.
                        std::unordered_map<int, PossibleGenotypes> tables;
                        for (std::int64_t p = first; p < end; ++p) {
                            const Piece& part = pieces[static_cast<std::size_t>(p)];
@@ -177,10 +198,7 @@ void weigh_batch(const FoundBatch& found_batch, int threads, const FloatMatrix& 
                                                scratch, large[part.large].table, from, to);
                                continue;
                            }
-                           PossibleGenotypes& possible = tables.try_emplace(found.count, found.count).first->second;
-                           weigh_genotypes(found.first_row, allele_table, alpha, found_batch.drawn(found), scratch,
-                                           possible);
-                           expected_class_stats(found.locus, possible, locus_stats, ce_class_freq, cd_class_freq);
+                           weigh_whole(found, scratch, tables);
                        }
                    });
     for_each_chunk(threads, static_cast<std::int64_t>(large.size()), 1, [&](std::int64_t first, std::int64_t end) {
