@@ -636,7 +636,12 @@ public:
     // having read nothing, where the reading thread cannot be started.
     bool run_reading_ahead()
     {
-        constexpr std::size_t blocks_ahead = 5;
+        // Seven: the first window's tally (its counters made in fresh
+        // memory) holds the walk for some ten milliseconds while the
+        // reading goes on, which five blocks did not cover (`wide` on 8
+        // threads 0.1315 s with five, 0.1272 with six, 0.1237 with seven,
+        // 0.1241 with nine, in alternating rounds; peak 157 to 191 MB).
+        constexpr std::size_t blocks_ahead = 7;
         // A file on disk of long lines: after the first block, the blocks
         // hold the places of the lines, which are read at their offsets as
         // they are swept (see LineSource).
