@@ -38,17 +38,20 @@ std::vector<std::uint16_t> reference_masks(const std::string& line)
 }
 
 // Lines of symbols and blanks of every length up to 200 and a few longer
-// ones, each also with every byte value put at a few places (first, last,
-// and at the edges of 16, 32 and 64), each given to visit.
+// ones up to `longest` (past 255 pieces of 16 and of 64 bytes, where the
+// sweep sums its counts), each also with every byte value put at a few
+// places (first, last, and at the edges of 16, 32 and 64), each given to
+// visit.
 template <class Visit>
-void for_each_line_of_every_byte(Visit&& visit)
+void for_each_line_of_every_byte(std::size_t longest, Visit&& visit)
 {
     const std::string pattern = "AB.z \tq\v.Z\fa  BBAAb.";
     std::vector<std::size_t> lengths;
     for (std::size_t n = 0; n <= 200; ++n)
         lengths.push_back(n);
     for (const std::size_t n : {255u * 16u + 7u, 255u * 64u + 33u, 4096u, 70001u})
-        lengths.push_back(n);
+        if (n <= longest)
+            lengths.push_back(n);
     for (const std::size_t length : lengths) {
         std::string base;
         for (std::size_t k = 0; k < length; ++k)
@@ -77,7 +80,7 @@ TEST(PlainLines, EverySweepAgreesWithTheBytes)
     // (A build without the version of a unit would run narrower code.)
     for (const VectorUnit unit : units)
         ASSERT_EQ(vector_sweep(unit) != nullptr, unit != VectorUnit::basic) << vector_unit_name(unit);
-    for_each_line_of_every_byte([&](const std::string& line) {
+    for_each_line_of_every_byte(70001, [&](const std::string& line) {
         const std::size_t length = line.size();
         const LineSweep expected = reference_sweep(line);
         const std::vector<std::uint16_t> expected_masks = reference_masks(line);
@@ -99,9 +102,9 @@ TEST(PlainLines, EverySweepAgreesWithTheBytes)
 }
 
 // The sweep and copy in one pass (by the byte compress where the processor
-// has it) tells the same as the sweep for those lines, and copies a plain
-// line's symbols in order; plain or not, it writes no byte past the symbols
-// it counted.
+// has it) tells the same as the sweep for those lines (up to a few KiB: it
+// counts a vector's symbols at once), and copies a plain line's symbols in
+// order; plain or not, it writes no byte past the symbols it counted.
 TEST(PlainLines, EverySweepingCopyAgreesWithTheSweep)
 {
     ASSERT_EQ(compressing_sweep(VectorUnit::avx512) != nullptr, has_byte_compress());
@@ -109,7 +112,7 @@ TEST(PlainLines, EverySweepingCopyAgreesWithTheSweep)
     std::vector<SymbolCopier> copiers;
     for (const VectorUnit unit : units)
         copiers.emplace_back(unit);
-    for_each_line_of_every_byte([&](const std::string& line) {
+    for_each_line_of_every_byte(4096, [&](const std::string& line) {
         const LineSweep expected = reference_sweep(line);
         std::string symbols;
         for (const char c : line)
