@@ -144,52 +144,39 @@ void weigh_batch(const FoundBatch& found_batch, int threads, const FloatMatrix& 
     };
     const std::int64_t piece =
         std::clamp<std::int64_t>(genotypes_in_batch / (4 * std::int64_t{threads}), smallest_piece, genotypes_per_piece);
-    // Each locus weighed whole by one thread, with a table for each number
-    // of genotypes kept from one locus to the next (weighing fills every
-    // row of it).
-    const auto weigh_whole = [&](const FoundLocus& found, DrawScratch& scratch,
-                                 std::unordered_map<int, PossibleGenotypes>& tables) {
-        PossibleGenotypes& possible = tables.try_emplace(found.count, found.count).first->second;
-        weigh_genotypes(found.first_row, allele_table, alpha, found_batch.drawn(found), scratch, possible);
-        expected_class_stats(found.locus, possible, locus_stats, ce_class_freq, cd_class_freq);
-    };
-    // Where every locus is small (a run of two-allele loci), the loci are
-    // the pieces: no list of them is made (a list of 65,536 pieces is 2 MB
-    // of fresh memory on this thread, a millisecond).
-    if (std::none_of(batch.begin(), batch.end(), [&](const FoundLocus& found) { return found.count > piece; })) {
-        const auto loci = static_cast<std::int64_t>(batch.size());
-        for_each_chunk(threads, loci, std::max<std::int64_t>(1, loci / (pieces_per_thread * threads)),
-                       [&](std::int64_t first, std::int64_t end) {
-                           DrawScratch scratch;
-                           std::unordered_map<int, PossibleGenotypes> tables;
-                           for (std::int64_t k = first; k < end; ++k)
-                               weigh_whole(batch[static_cast<std::size_t>(k)], scratch, tables);
-                       });
-        return;
-    }
+    // Where every locus is small (a run of two-allele loci), piece p is
+    // locus p whole and no list of pieces is made (a list of 65,536 pieces
+    // is 2 MB of fresh memory on this thread, a millisecond).
+    const bool all_whole =
+        std::none_of(batch.begin(), batch.end(), [&](const FoundLocus& found) { return found.count > piece; });
     std::vector<Piece> pieces;
-    pieces.reserve(batch.size());
     std::vector<LargeLocus> large;
-    for (std::size_t k = 0; k < batch.size(); ++k) {
-        const std::int64_t count = batch[k].count;
-        if (count <= piece) {
-            pieces.push_back(Piece{k, 0, count, SIZE_MAX});
-            continue;
+    if (!all_whole) {
+        pieces.reserve(batch.size());
+        for (std::size_t k = 0; k < batch.size(); ++k) {
+            const std::int64_t count = batch[k].count;
+            if (count <= piece) {
+                pieces.push_back(Piece{k, 0, count, SIZE_MAX});
+                continue;
+            }
+            large.push_back(LargeLocus{k, PossibleGenotypes(batch[k].count)});
+            for (std::int64_t first = 0; first < count; first += piece)
+                pieces.push_back(Piece{k, first, std::min(count, first + piece), large.size() - 1});
         }
-        large.push_back(LargeLocus{k, PossibleGenotypes(batch[k].count)});
-        for (std::int64_t first = 0; first < count; first += piece)
-            pieces.push_back(Piece{k, first, std::min(count, first + piece), large.size() - 1});
     }
     // Neighbouring pieces together: the loci of a piece write their rows of
     // the statistics, and one thread a row apart from another would have
     // them share cache lines.
-    const auto piece_count = static_cast<std::int64_t>(pieces.size());
+    const auto piece_count = static_cast<std::int64_t>(all_whole ? batch.size() : pieces.size());
     for_each_chunk(threads, piece_count, std::max<std::int64_t>(1, piece_count / (pieces_per_thread * threads)),
                    [&](std::int64_t first, std::int64_t end) {
                        DrawScratch scratch;
+                       // A table for each number of genotypes, kept from one
+                       // locus to the next: weighing fills every row of it.
                        std::unordered_map<int, PossibleGenotypes> tables;
                        for (std::int64_t p = first; p < end; ++p) {
-                           const Piece& part = pieces[static_cast<std::size_t>(p)];
+                           const auto at = static_cast<std::size_t>(p);
+                           const Piece part = all_whole ? Piece{at, 0, batch[at].count, SIZE_MAX} : pieces[at];
                            const FoundLocus& found = batch[part.locus];
                            const auto from = static_cast<std::size_t>(part.first);
                            const auto to = static_cast<std::size_t>(part.end);
@@ -198,7 +185,10 @@ void weigh_batch(const FoundBatch& found_batch, int threads, const FloatMatrix& 
                                                scratch, large[part.large].table, from, to);
                                continue;
                            }
-                           weigh_whole(found, scratch, tables);
+                           PossibleGenotypes& possible = tables.try_emplace(found.count, found.count).first->second;
+                           weigh_genotypes(found.first_row, allele_table, alpha, found_batch.drawn(found), scratch,
+                                           possible);
+                           expected_class_stats(found.locus, possible, locus_stats, ce_class_freq, cd_class_freq);
                        }
                    });
     for_each_chunk(threads, static_cast<std::int64_t>(large.size()), 1, [&](std::int64_t first, std::int64_t end) {
