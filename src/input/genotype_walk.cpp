@@ -580,7 +580,13 @@ public:
             if (at >= 0 && at <= info.st_size)
                 walk_bytes_ = static_cast<std::int64_t>(info.st_size - at);
         }
-        if (threads_ > 1) {
+        // A file smaller than a block worth sharing is read on this thread:
+        // starting the reading threads costs more than they save (a file of
+        // 9 KB on 15 threads took 5-9 ms to read against 0.3 ms on one, one
+        // of 270 KB 8-20 ms against 2-3).
+        const bool small = regular && walk_bytes_ >= 0 &&
+                           static_cast<std::uint64_t>(walk_bytes_) < smallest_shared_block_;
+        if (threads_ > 1 && !small) {
             // A file on disk is read at known offsets, in slices on several
             // threads at once; the descriptor is left where reading it
             // through would leave it.

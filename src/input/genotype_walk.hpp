@@ -63,7 +63,8 @@ struct WalkCounts {
 // block keep every thread busy, small enough to add little to a run's
 // memory), and sweeps their lines, and
 // copies them into their rows, on up to `threads` threads, the blocks of
-// fewer than smallest_shared_block bytes on one. On one thread it looks for
+// fewer than smallest_shared_block bytes on one (and a file on disk smaller
+// than that is read as on one thread). On one thread it looks for
 // line feeds in slices of feed_slice_bytes; with more than one, a thread of
 // its own reads blocks ahead, a file on disk in slices on several threads
 // at once, read_slice_bytes at a time, each piece looked through for line
