@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string.h>
 #include <system_error>
 #include <thread>
@@ -20,35 +19,19 @@
 #include <unistd.h>
 
 #include "core/failure.hpp"
-#include "core/helper_crew.hpp"
 #include "core/later_release.hpp"
 #include "core/parallel.hpp"
 #include "core/reading_ahead.hpp"
+#include "input/block_filling.hpp"
+#include "input/block_lines.hpp"
+#include "input/byte_block.hpp"
 #include "input/byte_kinds.hpp"
 #include "input/input_failure.hpp"
 #include "input/input_file.hpp"
-#include "input/block_lines.hpp"
-#include "input/byte_block.hpp"
 #include "input/plain_lines.hpp"
-#include "input/read_piece.hpp"
 
 namespace {
 
-// A read of the next block is shared by as many threads as the walk has,
-// up to this many (each taking a slice of at least the shape's
-// read_slice_bytes): copying from the page cache is the part of reading a
-// file that one thread cannot hurry, and beyond some seven threads the
-// memory is busy enough (`wide` on 8 threads, in alternating rounds once
-// the threads no longer waited for the memory map as blocks went: 0.152
-// and 0.156 s with six, 0.149 and 0.153 with seven, 0.150 with eight).
-constexpr std::size_t most_reading_threads = 7;
-// A block's read is cut into this many slices a reading thread, taken in
-// turn by whichever thread is free: slices of one size take times a
-// third apart on a shared machine, and a block is read when its slowest
-// is. (Each line that crosses from one slice to the next is put together
-// by the walk, so more slices cost it more moves: four a thread read a
-// wide panel's blocks in about 78 ms against 85 for one.)
-constexpr std::size_t slices_per_reading_thread = 4;
 // The fewest threads the walk's own work is left beside the reading.
 constexpr int least_walk_work_threads = 8;
 // The reading thread's second read takes at most this many times its
@@ -186,6 +169,7 @@ public:
         // hold the places of the lines, which are read at their offsets as
         // they are swept (see LineSource).
         const bool places_possible = position_ >= 0;
+        BlockFilling filling(fd_, position_, with_names_, threads_, read_slice_bytes_);
         std::vector<FilledBlock> blocks;
         for (std::size_t k = 0; k < blocks_ahead; ++k)
             blocks.emplace_back(first_block());
@@ -209,7 +193,7 @@ public:
                 try {
                     // The first blocks only a few MiB deep (deeper where no
                     // line ends there), so that the walk starts at once.
-                    fill_block(block, carried, wanted,
+                    filling.fill(block, carried, wanted,
                                k == 0   ? first_read_bytes_
                                : k == 1 ? second_read_times_first * first_read_bytes_
                                         : SIZE_MAX,
@@ -217,13 +201,9 @@ public:
                     // Lines long enough that reading each again at its
                     // offset costs less than a block in memory.
                     const std::size_t feeds = block.bytes.feeds.size();
-                    if (places_possible && !reading_places_ && feeds > 0 &&
-                        block.ended / feeds >= least_line_read_at_offset_) {
-                        reading_places_ = true;
-                        carried_length_ = carried.size();
-                        carried_sweep_ = LineSweep{};  // (not swept as read)
-                        carried.clear();
-                    }
+                    if (places_possible && !filling.reading_places() && feeds > 0 &&
+                        block.ended / feeds >= least_line_read_at_offset_)
+                        filling.read_places(carried);
                 } catch (...) {
                     block.failure = std::current_exception();
                 }
@@ -307,91 +287,11 @@ public:
         // The blocks the reading has not given back yet are kept to go on
         // a thread of their own, once the reading has stopped.
         reading.stop();
+        position_ = filling.position();
         for (FilledBlock& block : blocks)
             if (HeldBlock storage = block.bytes.take_storage(); storage.bytes != nullptr)
                 blocks_left_.push_back(std::move(storage));
         return true;
-    }
-
-    // Reads the next block: the bytes carried over from the block before,
-    // then at least `wanted` bytes more where the block has room for no
-    // more than half of them (at most `most` bytes more, if there is a line
-    // feed among them), up to the last line feed (a line longer than the
-    // block widens it) or the end of the data. The bytes after the last
-    // line feed are carried over to the next block.
-    void fill_block(FilledBlock& block, std::vector<unsigned char>& carried, std::size_t wanted, std::size_t most,
-                    const FilledBlock* before)
-    {
-        ByteBlock& bytes = block.bytes;
-        // Read at offsets, a block holds the places of its lines only, and
-        // the bytes carried over are a length.
-        block.places_only = reading_places_;
-        const std::size_t carried_bytes = reading_places_ ? carried_length_ : carried.size();
-        if (bytes.size() < std::max(wanted, carried_bytes + wanted / 2))
-            bytes.grow(carried_bytes + wanted, 0);
-        if (!reading_places_ && !carried.empty())
-            std::memcpy(bytes.data(), carried.data(), carried.size());
-        if (position_ >= 0)
-            block.file_start = position_ - static_cast<off_t>(carried_bytes);
-        bytes.feeds.clear();  // (none among the bytes carried over)
-        bytes.sweeps.clear();
-        bytes.segments.clear();
-        const std::size_t end = carried_bytes + std::min(most, bytes.size() - carried_bytes);
-        const LineSweep carried_sweep = carried_sweep_;  // (the reading adds the block's to it)
-        block.size = carried_bytes + read_full(bytes, carried_bytes, end, &block.error);
-        block.at_end = block.size < end;
-        bool grown = false;
-        while (bytes.feeds.empty() && !block.at_end && block.error == 0) {
-            // A line longer than the block.
-            if (block.size == bytes.size()) {
-                bytes.grow(2 * bytes.size(), reading_places_ ? 0 : block.size);
-                grown = true;
-            }
-            block.size += read_full(bytes, block.size, bytes.size(), &block.error);
-            block.at_end = block.size < bytes.size();
-        }
-        if (!grown)
-            carry_symbols_over(block, before, carried_bytes, carried_sweep);
-        block.ended = bytes.feeds.empty() ? 0 : bytes.feeds.back() + 1;
-        if (reading_places_)
-            carried_length_ = block.size - block.ended;
-        else
-            carried.assign(bytes.data() + block.ended, bytes.data() + block.size);
-    }
-
-    // Where the block holds the places of its lines and their symbols, the
-    // symbols of the line begun in the block before (its bytes after the
-    // last line feed, `carried_bytes` of them, swept as `carried_sweep`) are
-    // put at the block's start, the place of those bytes, as a stretch of
-    // its own: the walk then puts the line together in the block like any
-    // other, instead of reading it again (a block's first line of a wide
-    // panel, some 900 KB, read, swept and copied once more on the walk's
-    // path). They lie in the block before, which is not read into again
-    // before this one is taken, and which the walk does not write there.
-    void carry_symbols_over(FilledBlock& block, const FilledBlock* before, std::size_t carried_bytes,
-                            const LineSweep& carried_sweep)
-    {
-        ByteBlock& bytes = block.bytes;
-        if (before == nullptr || !block.places_only || !before->places_only || carried_bytes == 0 ||
-            !carried_sweep.plain || carried_sweep.symbols == 0 || bytes.feeds.empty() || bytes.segments.empty() ||
-            bytes.segments.front().place < carried_bytes || bytes.segments.front().place >= bytes.feeds.front())
-            return;  // (and where the line has no symbols here, its last stretch would not end it)
-        const std::vector<SymbolSegment>& earlier = before->bytes.segments;
-        const auto first = std::lower_bound(
-            earlier.begin(), earlier.end(), before->ended,
-            [](const SymbolSegment& segment, std::size_t place) { return segment.place < place; });
-        std::uint64_t symbols = 0;
-        for (auto segment = first; segment != earlier.end(); ++segment)
-            symbols += segment->symbols;
-        if (symbols != carried_sweep.symbols || symbols > carried_bytes)
-            return;
-        std::size_t at = 0;
-        for (auto segment = first; segment != earlier.end(); ++segment) {
-            std::memcpy(bytes.data() + at, before->bytes.data() + segment->at, segment->symbols);
-            at += segment->symbols;
-        }
-        bytes.segments.insert(bytes.segments.begin(),
-                              SymbolSegment{0, carried_bytes, static_cast<std::uint32_t>(symbols), 0});
     }
 
     // The blocks of a file on disk have their size from the start, sized to
@@ -399,128 +299,6 @@ public:
     // memory costs its first touch: a block outgrown is memory touched for
     // nothing.)
     std::size_t first_block() const { return sized_by_file_ ? block_bytes_ : std::min(block_bytes_, std::size_t{1} << 18); }
-
-    // Reads into buffer[from..to) until it is full or the file ends,
-    // finding the line feeds; returns the bytes read. A failure is left in
-    // error_number.
-    std::size_t read_full(ByteBlock& buffer, std::size_t from, std::size_t to, int* error_number)
-    {
-        if (position_ >= 0)
-            return read_in_slices(buffer, from, to, error_number);
-        std::size_t done = 0;
-        while (from + done < to) {
-            const ssize_t got = ::read(fd_, buffer.data() + from + done, to - from - done);
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                *error_number = errno;
-                return done;
-            }
-            if (got == 0)
-                break;
-            add_line_feeds(buffer.data(), from + done, from + done + static_cast<std::size_t>(got), buffer.feeds);
-            done += static_cast<std::size_t>(got);
-        }
-        return done;
-    }
-
-    // read_full for a file on disk: the bytes from position_ on, read in
-    // slices at their offsets on up to most_reading_threads threads. What comes
-    // back is what one read after another would give: the bytes up to the
-    // first slice that ends short (the end of the file) or fails.
-    std::size_t read_in_slices(ByteBlock& buffer, std::size_t from, std::size_t to, int* error_number)
-    {
-        const std::size_t want = to - from;
-        const std::size_t slices = std::clamp<std::size_t>(
-            want / read_slice_bytes_, 1,
-            slices_per_reading_thread * std::min(most_reading_threads, static_cast<std::size_t>(threads_)));
-        std::vector<std::size_t> got(slices, 0);
-        std::vector<int> errors(slices, 0);
-        // Each slice is read a piece at a time and looked through for line
-        // feeds while the piece is in the cache.
-        std::vector<std::vector<std::size_t>> feeds(slices);
-        // With the places only (and no names), the sweep of each line a
-        // feed of the slice ends, from the slice's start for the first,
-        // and of the bytes after its last feed.
-        const bool sweeping = reading_places_ && !with_names_;
-        std::vector<std::vector<LineSweep>> sweeps(sweeping ? slices : 0);
-        std::vector<LineSweep> tails(sweeping ? slices : 0);
-        // And the symbols of its plain stretches, left in the block: the
-        // thread that takes a line then puts its row together from them
-        // instead of reading the line again.
-        std::vector<std::vector<SymbolSegment>> segments(sweeping ? slices : 0);
-        const auto bounds = [&](std::size_t k) { return std::pair{want * k / slices, want * (k + 1) / slices}; };
-        const auto read_slice = [&](std::size_t k) {
-            const auto [begin, end] = bounds(k);
-            // Where the block holds only the places of its lines, each
-            // piece is read into a buffer of the thread's own, which stays
-            // in the processor's cache, and only its line feeds are kept.
-            thread_local std::vector<unsigned char> scratch;
-            if (reading_places_ && scratch.size() < read_slice_bytes_)
-                scratch.resize(read_slice_bytes_);
-            std::size_t done = 0;
-            LineSweep partial{0, true};
-            SymbolCopier copier;
-            std::size_t line_base = from + begin;
-            const PieceSymbols symbols{buffer.data(), sweeping ? &segments[k] : nullptr, &copier, &line_base};
-            while (begin + done < end) {
-                const std::size_t piece = std::min(end - begin - done, read_slice_bytes_);
-                unsigned char* into = reading_places_ ? scratch.data() : buffer.data() + from + begin + done;
-                const ssize_t n = ::pread(fd_, into, piece, position_ + static_cast<off_t>(begin + done));
-                if (n < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    errors[k] = errno;
-                    break;
-                }
-                if (n == 0)
-                    break;
-                if (reading_places_) {
-                    look_through_piece(scratch.data(), static_cast<std::size_t>(n), from + begin + done, feeds[k],
-                                       sweeping ? &sweeps[k] : nullptr, partial, sweeping ? &symbols : nullptr);
-                } else {
-                    add_line_feeds(buffer.data(), from + begin + done,
-                                   from + begin + done + static_cast<std::size_t>(n), feeds[k]);
-                }
-                done += static_cast<std::size_t>(n);
-            }
-            got[k] = done;
-            if (sweeping)
-                tails[k] = partial;
-        };
-        if (slices > 1) {
-            if (!reading_crew_)
-                reading_crew_.emplace(std::min(most_reading_threads, static_cast<std::size_t>(threads_)) - 1);
-            reading_crew_->run(slices, read_slice);
-        } else {
-            read_slice(0);
-        }
-        std::size_t done = 0;
-        int error = 0;
-        for (std::size_t k = 0; k < slices; ++k) {
-            done += got[k];
-            buffer.feeds.insert(buffer.feeds.end(), feeds[k].begin(), feeds[k].end());
-            if (sweeping) {
-                // The first line of the slice began before it.
-                for (const LineSweep& line : sweeps[k]) {
-                    add_sweep(carried_sweep_, line);
-                    buffer.sweeps.push_back(carried_sweep_);
-                    carried_sweep_ = LineSweep{0, true};
-                }
-                add_sweep(carried_sweep_, tails[k]);
-                buffer.segments.insert(buffer.segments.end(), segments[k].begin(), segments[k].end());
-            }
-            const auto [begin, end] = bounds(k);
-            if (errors[k] != 0 || got[k] < end - begin) {
-                error = errors[k];
-                break;
-            }
-        }
-        position_ += static_cast<off_t>(done);
-        if (error != 0)
-            *error_number = error;
-        return done;
-    }
 
     int individual_count() const { return individuals_; }
     // The storage of the blocks read ahead that the reading did not give
@@ -1059,13 +837,10 @@ private:
     enum LineState { blank_line, header_line, individual_line };
 
     int fd_;
-    off_t position_ = -1;  // where the next read starts, for a file read at offsets
+    off_t position_ = -1;  // a file read at offsets: where the reading starts (once done, where it ended)
     // A file read at offsets on several threads: its blocks hold the places
     // of their lines, not their bytes (LineSource).
-    bool places_only_ = false;     // the block the walk is taking
-    bool reading_places_ = false;  // the blocks the reading fills now
-    std::size_t carried_length_ = 0;  // the start of a line not ended yet, carried over
-    LineSweep carried_sweep_;         // its sweep so far, as read (no names)
+    bool places_only_ = false;  // the block the walk is taking
     LineSource source_;
     std::vector<char> present_;
     std::vector<std::size_t> line_segments_;  // (LineSource)
@@ -1087,9 +862,6 @@ private:
     std::size_t read_slice_bytes_;
     std::size_t first_read_bytes_;
     std::size_t least_line_read_at_offset_;
-    // The threads reading a block's slices with the thread that reads it,
-    // kept from block to block.
-    std::optional<HelperCrew> reading_crew_;
     bool after_cr_ = false;
     std::vector<RowCopy> copies_;
     bool in_individual_name_ = false;
