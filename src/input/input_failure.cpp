@@ -60,3 +60,8 @@ std::string name_problem(std::string_view name)
     }
     return {};
 }
+
+std::string plural(std::int64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}

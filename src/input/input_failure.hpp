@@ -20,6 +20,9 @@ std::string quoted(std::string_view text);
 // The same without the quotes.
 std::string printable(std::string_view text);
 
+// A count with its noun as a message gives it: "1 allele", "3 alleles".
+std::string plural(std::int64_t count, const char* one, const char* many);
+
 // Why a name (of a locus, an individual, a population) cannot be used, or
 // empty: it is empty, or holds a control byte (a tab, a line end, ...).
 std::string name_problem(std::string_view name);

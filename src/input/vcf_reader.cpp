@@ -34,6 +34,7 @@
 #include "input/input_file.hpp"
 #include "input/name_index.hpp"
 #include "input/site_genotypes.hpp"
+#include "input/vcf_site_codes.hpp"
 
 namespace {
 
@@ -93,10 +94,6 @@ constexpr std::size_t records_per_thread_in_a_batch = 64;
 
 const char* const not_vcf = "is not a VCF or BCF file (a VCF file begins with ##fileformat=VCF)";
 
-std::string plural(std::int64_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 // The columns of a line, at most the first most of them.
 std::vector<std::string_view> split_tabs(std::string_view line, std::size_t most = SIZE_MAX)
@@ -134,45 +131,6 @@ bool all_digits(std::string_view text)
     return true;
 }
 
-// The genotypes of sites of at most three alleles whose GT values htslib
-// stored in one byte each, as nearly all are: each byte's copy (allele 0, 1
-// or 2, 3 for a copy not scored, 4 for anything else), and for the four
-// copies packed two bits each, the narrow code of the same copies in letter
-// order, with and without partly scored genotypes made missing.
-struct ByteGenotypes {
-    std::uint8_t copy_of[4][256];  // by the site's number of alleles
-    std::uint8_t sorted[256];
-    std::uint8_t sorted_partial_missing[256];
-    ByteGenotypes() : copy_of(), sorted(), sorted_partial_missing()
-    {
-        for (int alleles = 1; alleles <= 3; ++alleles)
-            for (int b = 0; b < 256; ++b) {
-                const auto value = static_cast<std::int8_t>(b);
-                const int allele = (value >> 1) - 1;
-                copy_of[alleles][b] = value == 0 || value == 1 || value == bcf_int8_missing ? 3
-                                      : allele >= 0 && allele < alleles                      ? static_cast<std::uint8_t>(allele)
-                                                                                             : 4;
-            }
-        for (int packed = 0; packed < 256; ++packed) {
-            char copies[4];
-            int scored = 0;
-            for (int c = 0; c < 4; ++c) {
-                const int copy = (packed >> (2 * c)) & 3;
-                if (copy != 3)
-                    copies[scored++] = static_cast<char>('A' + copy);
-            }
-            for (int k = 1; k < scored; ++k)
-                for (int j = k; j > 0 && copies[j - 1] > copies[j]; --j)
-                    std::swap(copies[j - 1], copies[j]);
-            for (int c = scored; c < 4; ++c)
-                copies[c] = '.';
-            sorted[packed] = SiteGenotypes::narrow_code(copies);
-            sorted_partial_missing[packed] =
-                scored == 4 || scored == 0 ? sorted[packed] : SiteGenotypes::narrow_code("....");
-        }
-    }
-};
-const ByteGenotypes byte_genotypes;
 
 class VcfReader {
 public:
@@ -235,6 +193,7 @@ public:
             data_.individual_names.emplace_back(header->samples[s]);
         data_.names.assign(1, std::string());
         sites_ = std::make_unique<SiteGenotypes>(samples_, options_.tallies_only, options_.threads);
+        conversion_ = SiteConversion(samples_, options_.partial_missing, options_.other_ploidy_missing);
         headers_.assign(1, header.get());
 
         if (text_)
@@ -431,16 +390,6 @@ private:
             [&](std::size_t k) { take_text_batch(batches[k % 2], lanes); });
     }
 
-    // A site's record turned into its genotype codes (convert_site), or the
-    // problem that refuses it.
-    struct SiteCodes {
-        bool narrow = true;
-        std::vector<std::uint8_t> codes;  // narrow: one a sample; else four symbols a sample
-        std::string problem;
-        bool before_name = false;         // the problem comes before the site is named
-        std::int64_t other_ploidy = 0;    // genotypes of another ploidy made missing
-    };
-
     // A line of text records, as a batch holds it.
     struct TextRecord {
         Line line;
@@ -552,7 +501,7 @@ private:
             slot.problem = "htslib cannot read the record of " + place;
             return;
         }
-        convert_site(headers_[static_cast<std::size_t>(lane)], slot.record.get(), slot.site);
+        conversion_.convert(headers_[static_cast<std::size_t>(lane)], slot.record.get(), slot.site);
     }
 
     // BCF records in batches: read one after another (on a thread of their
@@ -630,7 +579,7 @@ private:
                        [&](std::int64_t first, std::int64_t end) {
                            for (std::int64_t k = first; k < end; ++k) {
                                BinaryRecord& slot = batch.slots[static_cast<std::size_t>(k)];
-                               convert_site(header, slot.record.get(), slot.site);
+                               conversion_.convert(header, slot.record.get(), slot.site);
                            }
                        });
         for (std::size_t k = 0; k < batch.held; ++k)
@@ -656,28 +605,6 @@ private:
     [[noreturn]] void fail_site(const bcf_hdr_t* header, const bcf1_t* record, const std::string& problem)
     {
         fail_input_at(path_, place_of(header, record), problem);
-    }
-
-    // On any thread: the record's own checks, kept in the order the taking
-    // (commit_site) meets them: those before its name, and those of its GT
-    // field after its alleles are labelled.
-    void convert_site(const bcf_hdr_t* header, bcf1_t* record, SiteCodes& site) const
-    {
-        site.problem.clear();
-        site.other_ploidy = 0;
-        site.before_name = true;
-        if (bcf_unpack(record, BCF_UN_STR) < 0) {
-            site.problem = "htslib cannot read the alleles of this site";
-            return;
-        }
-        const int alleles = record->n_allele;
-        if (alleles > letter_count) {
-            site.problem = std::to_string(alleles) + " alleles (REF and " + std::to_string(alleles - 1) +
-                           " ALT); a locus has at most 52 (A-Z, a-z)";
-            return;
-        }
-        site.before_name = false;
-        convert_genotypes(header, record, alleles, site);
     }
 
     // A converted site taken, in file order: named, its alleles labelled,
@@ -738,151 +665,6 @@ private:
                           " (records split from one site are joined with bcftools norm -m+)");
     }
 
-    void convert_genotypes(const bcf_hdr_t* header, bcf1_t* record, int alleles, SiteCodes& site) const
-    {
-        const int gt_id = bcf_hdr_id2int(header, BCF_DT_ID, "GT");
-        const bcf_fmt_t* gt = gt_id < 0 || bcf_unpack(record, BCF_UN_FMT) < 0 ? nullptr : bcf_get_fmt_id(record, gt_id);
-        if (gt == nullptr) {
-            site.problem = "the site has no GT field; genotypes are read from GT";
-            return;
-        }
-        if (gt->n <= 0 || gt->p == nullptr) {
-            site.problem = "htslib cannot read the GT field of this site";
-            return;
-        }
-        switch (gt->type) {
-        case BCF_BT_INT8:
-            convert_typed<std::int8_t>(header, gt, alleles, site);
-            return;
-        case BCF_BT_INT16:
-            convert_typed<std::int16_t>(header, gt, alleles, site);
-            return;
-        case BCF_BT_INT32:
-            convert_typed<std::int32_t>(header, gt, alleles, site);
-            return;
-        default:
-            site.problem = "htslib cannot read the GT field of this site";
-        }
-    }
-
-    // A GT value of the width BCF stored it in, as the 32-bit value htslib
-    // would give: the same allele codes, the same markers of a missing copy
-    // and of the end of a shorter GT. The values are little-endian and need
-    // not be aligned (a sample's GT starts wherever the record put it), so
-    // they are put together byte by byte: htslib's le_to_i16 reads them
-    // through a pointer to a wider type, which is undefined where the
-    // address is odd.
-    template <typename T>
-    static std::int32_t widened(const std::uint8_t* at)
-    {
-        if constexpr (sizeof(T) == 1) {
-            const auto value = static_cast<std::int8_t>(*at);
-            return value == bcf_int8_vector_end ? bcf_int32_vector_end
-                   : value == bcf_int8_missing  ? bcf_int32_missing
-                                                : value;
-        } else if constexpr (sizeof(T) == 2) {
-            const auto value = static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | at[1] << 8));
-            return value == bcf_int16_vector_end ? bcf_int32_vector_end
-                   : value == bcf_int16_missing  ? bcf_int32_missing
-                                                 : value;
-        } else {
-            return static_cast<std::int32_t>(std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 |
-                                             std::uint32_t{at[2]} << 16 | std::uint32_t{at[3]} << 24);
-        }
-    }
-
-    template <typename T>
-    void convert_typed(const bcf_hdr_t* header, const bcf_fmt_t* gt, int alleles, SiteCodes& site) const
-    {
-        const int room = gt->n;
-        const bool narrow = alleles <= 3;
-        site.narrow = narrow;
-        site.codes.resize((narrow ? std::size_t{1} : std::size_t{4}) * static_cast<std::size_t>(samples_));
-        std::uint8_t* narrow_codes = narrow ? site.codes.data() : nullptr;
-        char* wide = narrow ? nullptr : reinterpret_cast<char*>(site.codes.data());
-        std::int32_t values[64];
-        std::vector<std::int32_t> long_values;
-        std::int32_t* sample_values = values;
-        if (room > 64) {
-            long_values.resize(static_cast<std::size_t>(room));
-            sample_values = long_values.data();
-        }
-        const bool by_bytes = sizeof(T) == 1 && narrow && room == 4;
-        const std::uint8_t* copy_of = byte_genotypes.copy_of[narrow ? alleles : 0];
-        const std::uint8_t* sorted =
-            options_.partial_missing ? byte_genotypes.sorted_partial_missing : byte_genotypes.sorted;
-        for (int s = 0; s < samples_; ++s) {
-            const std::uint8_t* at = gt->p + static_cast<std::ptrdiff_t>(s) * gt->size;
-            if (by_bytes) {
-                // Four copies, each an allele of the site or a copy not
-                // scored: their code is looked up. Anything else (another
-                // ploidy, an allele the site lacks) takes the long way.
-                const unsigned c0 = copy_of[at[0]], c1 = copy_of[at[1]], c2 = copy_of[at[2]], c3 = copy_of[at[3]];
-                if (((c0 | c1 | c2 | c3) & 4) == 0) {
-                    narrow_codes[s] = sorted[c0 | c1 << 2 | c2 << 4 | c3 << 6];
-                    continue;
-                }
-            }
-            for (int c = 0; c < room; ++c)
-                sample_values[c] = widened<T>(at + c * static_cast<int>(sizeof(T)));
-            char copies[4];
-            site.problem = genotype_of(header, s, sample_values, room, alleles, copies, site.other_ploidy);
-            if (!site.problem.empty())
-                return;
-            if (narrow)
-                narrow_codes[s] = SiteGenotypes::narrow_code(copies);
-            else
-                std::memcpy(wide + 4 * static_cast<std::ptrdiff_t>(s), copies, 4);
-        }
-    }
-
-    // One sample's GT as the four copies of its genotype, in letter order
-    // with the unscored ones last.
-    // Returns the problem that refuses it, if any; a genotype of another
-    // ploidy made missing is counted in other_ploidy.
-    std::string genotype_of(const bcf_hdr_t* header, int sample, const std::int32_t* values, int room, int alleles,
-                            char copies[4], std::int64_t& other_ploidy) const
-    {
-        int letters[4];
-        int scored = 0;
-        int ploidy = 0;
-        for (int c = 0; c < room; ++c) {
-            const std::int32_t value = values[c];
-            if (value == bcf_int32_vector_end)
-                break;
-            ++ploidy;
-            if (value == bcf_int32_missing || bcf_gt_is_missing(value))
-                continue;
-            const int allele = bcf_gt_allele(value);
-            if (allele < 0 || allele >= alleles)
-                return "sample " + quoted(header->samples[sample]) + " has allele " + std::to_string(allele) +
-                       " in its GT, but the site has " + plural(alleles, "allele", "alleles") + " (0 to " +
-                       std::to_string(alleles - 1) + ")";
-            if (scored < 4)
-                letters[scored] = allele;
-            ++scored;
-        }
-        std::memset(copies, unscored_copy, 4);
-        if (scored == 0)
-            return {};
-        if (ploidy != 4) {
-            if (!options_.other_ploidy_missing)
-                return "sample " + quoted(header->samples[sample]) + " has a GT of " + plural(ploidy, "copy", "copies") +
-                       "; a tetraploid genotype has 4 (or give --other-ploidy missing)";
-            ++other_ploidy;
-            return {};
-        }
-        if (scored < 4 && options_.partial_missing)
-            return {};
-        // Insertion sort of at most four letters.
-        for (int k = 1; k < scored; ++k)
-            for (int j = k; j > 0 && letters[j - 1] > letters[j]; --j)
-                std::swap(letters[j - 1], letters[j]);
-        for (int k = 0; k < scored; ++k)
-            copies[k] = static_cast<char>(letter_of_number(letters[k]));
-        return {};
-    }
-
     const std::string& open_path_;
     const std::string& path_;  // the file's name in messages
     const ReaderOptions& options_;
@@ -891,6 +673,7 @@ private:
     std::uint64_t most_bytes_ = UINT64_MAX;
     std::int64_t header_lines_ = 0;
     int samples_ = 0;
+    SiteConversion conversion_{0, false, false};
     GenotypeData data_;
     std::unique_ptr<SiteGenotypes> sites_;
     AlleleLabelsBuilder labels_;
