@@ -88,6 +88,10 @@ const Shape shapes[] = {
     {"every_genotype_missing_at_some_loci", 30, {3, 5, 9}, 100, true, false},
     {"loci_for_several_chunks_of_lines", 6, many(5000, 2), 5, false, false},
     {"many_loci_of_mixed_alleles_met_last_to_first", 8, mixed(6000), 5, true, false, true},
+    // A file of several MiB (a smaller one is read on one thread whatever
+    // the count), of lines long enough that the reading keeps only their
+    // places and the rows are read where they lie.
+    {"long_lines_read_on_several_threads", 30, many(17000, 2), 2, true, false},
 };
 
 std::string report_with_threads(const fs::path& dir, const std::string& input, int threads)
