@@ -9,6 +9,18 @@
 #include "input/block_lines.hpp"
 #include "input/read_piece.hpp"
 
+namespace {
+
+// A block's read is cut into this many slices a reading thread, taken in
+// turn by whichever thread is free: slices of one size take times a
+// third apart on a shared machine, and a block is read when its slowest
+// is. (Each line that crosses from one slice to the next is put together
+// by the walk, so more slices cost it more moves: four a thread read a
+// wide panel's blocks in about 78 ms against 85 for one.)
+constexpr std::size_t slices_per_reading_thread = 4;
+
+}  // namespace
+
 void BlockFilling::fill(FilledBlock& block, std::vector<unsigned char>& carried, std::size_t wanted, std::size_t most,
                         const FilledBlock* before)
 {
@@ -99,9 +111,9 @@ std::size_t BlockFilling::read_full(ByteBlock& buffer, std::size_t from, std::si
 std::size_t BlockFilling::read_in_slices(ByteBlock& buffer, std::size_t from, std::size_t to, int* error_number)
 {
     const std::size_t want = to - from;
-    const std::size_t slices = std::clamp<std::size_t>(
-        want / read_slice_bytes_, 1,
-        slices_per_reading_thread * std::min(most_reading_threads, static_cast<std::size_t>(threads_)));
+    const std::size_t reading_threads = std::min(most_reading_threads, static_cast<std::size_t>(threads_));
+    const std::size_t slices =
+        std::clamp<std::size_t>(want / read_slice_bytes_, 1, slices_per_reading_thread * reading_threads);
     std::vector<std::size_t> got(slices, 0);
     std::vector<int> errors(slices, 0);
     // Each slice is read a piece at a time and looked through for line
@@ -158,7 +170,7 @@ std::size_t BlockFilling::read_in_slices(ByteBlock& buffer, std::size_t from, st
     };
     if (slices > 1) {
         if (!reading_crew_)
-            reading_crew_.emplace(std::min(most_reading_threads, static_cast<std::size_t>(threads_)) - 1);
+            reading_crew_.emplace(reading_threads - 1);
         reading_crew_->run(slices, read_slice);
     } else {
         read_slice(0);

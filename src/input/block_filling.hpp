@@ -17,13 +17,6 @@
 // the threads no longer waited for the memory map as blocks went: 0.152
 // and 0.156 s with six, 0.149 and 0.153 with seven, 0.150 with eight).
 constexpr std::size_t most_reading_threads = 7;
-// A block's read is cut into this many slices a reading thread, taken in
-// turn by whichever thread is free: slices of one size take times a
-// third apart on a shared machine, and a block is read when its slowest
-// is. (Each line that crosses from one slice to the next is put together
-// by the walk, so more slices cost it more moves: four a thread read a
-// wide panel's blocks in about 78 ms against 85 for one.)
-constexpr std::size_t slices_per_reading_thread = 4;
 
 // The reading of a genotype file's blocks, done ahead of the walk on a
 // thread of its own: each block filled with the bytes carried over from
