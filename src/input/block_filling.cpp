@@ -6,6 +6,7 @@
 #include <utility>
 #include <unistd.h>
 
+#include "core/parallel.hpp"
 #include "input/block_lines.hpp"
 #include "input/read_piece.hpp"
 
@@ -20,6 +21,12 @@ namespace {
 constexpr std::size_t slices_per_reading_thread = 4;
 
 }  // namespace
+
+int reading_threads(int threads)
+{
+    return std::min({static_cast<int>(most_reading_threads), usable_threads(threads),
+                     std::max(1, available_processors() / 2)});
+}
 
 void BlockFilling::fill(FilledBlock& block, std::vector<unsigned char>& carried, std::size_t wanted, std::size_t most,
                         const FilledBlock* before)
@@ -111,9 +118,9 @@ std::size_t BlockFilling::read_full(ByteBlock& buffer, std::size_t from, std::si
 std::size_t BlockFilling::read_in_slices(ByteBlock& buffer, std::size_t from, std::size_t to, int* error_number)
 {
     const std::size_t want = to - from;
-    const std::size_t reading_threads = std::min(most_reading_threads, static_cast<std::size_t>(threads_));
+    const auto readers = static_cast<std::size_t>(reading_threads(threads_));
     const std::size_t slices =
-        std::clamp<std::size_t>(want / read_slice_bytes_, 1, slices_per_reading_thread * reading_threads);
+        std::clamp<std::size_t>(want / read_slice_bytes_, 1, slices_per_reading_thread * readers);
     std::vector<std::size_t> got(slices, 0);
     std::vector<int> errors(slices, 0);
     // Each slice is read a piece at a time and looked through for line
@@ -170,7 +177,7 @@ std::size_t BlockFilling::read_in_slices(ByteBlock& buffer, std::size_t from, st
     };
     if (slices > 1) {
         if (!reading_crew_)
-            reading_crew_.emplace(reading_threads - 1);
+            reading_crew_.emplace(readers - 1);
         reading_crew_->run(slices, read_slice);
     } else {
         read_slice(0);

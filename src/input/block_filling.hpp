@@ -18,13 +18,23 @@
 // and 0.156 s with six, 0.149 and 0.153 with seven, 0.150 with eight).
 constexpr std::size_t most_reading_threads = 7;
 
+// The threads that read a file on disk (the reading thread and its crew)
+// for a run on `threads`: up to most_reading_threads, and no more than
+// half the processors the process may use, so that the reading and the
+// walk's own work (walk_work_threads) never ask for more processors than
+// there are. Where the processors are few, threads beyond them only take
+// turns: `wide` on 8 threads given 8 processors, 0.197 s with 7 reading
+// beside 8 walking, 0.178 with 4 and 4; on 4 processors 0.300 against
+// 0.274 with 2 and 2, on 12 0.164 against 0.147 with 6 and 6.
+int reading_threads(int threads);
+
 // The reading of a genotype file's blocks, done ahead of the walk on a
 // thread of its own: each block filled with the bytes carried over from
 // the block before and those read after them, its line feeds found as it
 // is read and, once the reading has turned to blocks of places, the sweep
 // of its lines and the symbols of their plain stretches. A file on disk
-// (a position given) is read at offsets, in slices on up to
-// most_reading_threads threads, a piece of read_slice_bytes at a time.
+// (a position given) is read at offsets, in slices on reading_threads
+// threads, a piece of read_slice_bytes at a time.
 class BlockFilling {
 public:
     BlockFilling(int fd, off_t position, bool with_names, int threads, std::size_t read_slice_bytes)
@@ -73,7 +83,7 @@ private:
     // error_number.
     std::size_t read_full(ByteBlock& buffer, std::size_t from, std::size_t to, int* error_number);
     // read_full for a file on disk: the bytes from position_ on, read in
-    // slices at their offsets on up to most_reading_threads threads. What comes
+    // slices at their offsets on reading_threads threads. What comes
     // back is what one read after another would give: the bytes up to the
     // first slice that ends short (the end of the file) or fails.
     std::size_t read_in_slices(ByteBlock& buffer, std::size_t from, std::size_t to, int* error_number);

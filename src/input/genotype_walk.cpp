@@ -32,8 +32,6 @@
 
 namespace {
 
-// The fewest threads the walk's own work is left beside the reading.
-constexpr int least_walk_work_threads = 8;
 // The reading thread's second read takes at most this many times its
 // first (WalkShape::first_read_bytes).
 constexpr std::size_t second_read_times_first = 4;
@@ -905,8 +903,7 @@ int walk_work_threads(int threads)
     const int asked = usable_threads(threads);
     if (asked == 1)
         return 1;
-    const int reading = std::min(static_cast<int>(most_reading_threads), asked);
-    return std::min(asked, std::max(available_processors() - reading, least_walk_work_threads));
+    return std::min(asked, std::max(available_processors() - reading_threads(asked), 1));
 }
 
 WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets, bool with_names,

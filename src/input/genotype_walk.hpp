@@ -93,16 +93,15 @@ struct WalkShape {
 
 // The threads the walk's own work (its line ends, header, sweeps and
 // copies, the window's pages, and the window tallies of a single pass)
-// takes for a run on `threads`: beside the
-// threads reading ahead, no more than the processors leave them, though
-// never fewer than 8 (past which that work gains little) or than asked.
-// On 15 processors, 15 threads thus walk on 8 beside 7 reading, as fast
-// as 8 threads walk; with the processors all taken by the walk and the
-// reading, 15 were some 7 % slower. (Any of that work on more threads
-// leaves the shared workers more threads than the walk's work takes,
-// which then wake for every piece of work and find no place in it, beside
-// the reading: `wide` on 15, 0.190 to 0.176 s once the header, the line
-// ends and the pages also kept to these.)
+// takes for a run on `threads`: as many as asked, but no more than the
+// processors leave beside the threads reading ahead (reading_threads), and
+// at least one. On 15 processors, 8 or 15 threads thus walk on 8 beside 7
+// reading (15 walking beside the reading were some 7 % slower); given 8
+// processors, 8 threads walk on 4 beside 4 reading. (Any of that work on
+// more threads leaves the shared workers more threads than the walk's work
+// takes, which then wake for every piece of work and find no place in it,
+// beside the reading: `wide` on 15, 0.190 to 0.176 s once the header, the
+// line ends and the pages also kept to these.)
 int walk_work_threads(int threads);
 
 WalkCounts walk_genotype_file(int fd, const std::string& file_name, ReadTargets* targets,

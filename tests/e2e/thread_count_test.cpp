@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/parallel.hpp"
+#include "support/processor_share.hpp"
 #include "support/run_binary.hpp"
 
 namespace fs = std::filesystem;
@@ -125,6 +126,30 @@ TEST_P(ThreadCount, EveryCountWritesTheOneThreadReport)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ThreadCount, testing::ValuesIn(shapes),
                          [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+// Given a share of the machine's processors (as a scheduler gives a job),
+// the reading at offsets and the walk split that share between them, down
+// to one thread each; the file of long lines takes every part of that
+// reading, and each count asked must still give the one-thread report.
+TEST(ThreadCount, AShareOfTheProcessorsWritesTheOneThreadReport)
+{
+    const Shape& long_lines = shapes[std::size(shapes) - 1];
+    ASSERT_EQ(std::string(long_lines.name), "long_lines_read_on_several_threads");
+    ScratchDir dir;
+    write_file(dir / "in.txt", genotype_file(long_lines));
+    const std::string one = report_with_threads(dir.path(), "in.txt", 1);
+    ASSERT_NE(one, "");
+    for (const int processors : {1, 2, 3, 5}) {
+        if (processors > available_processors())
+            continue;
+        SCOPED_TRACE(std::to_string(processors) + " processors");
+        const ProcessorShare share(processors);
+        ASSERT_TRUE(share.taken());
+        for (const int threads : {2, 8})
+            EXPECT_EQ(first_difference(one, report_with_threads(dir.path(), "in.txt", threads)), "")
+                << threads << " threads";
+    }
+}
 
 TEST(ThreadCount, GoldenInputsGiveOneReportForEveryCount)
 {
