@@ -55,67 +55,68 @@ private:
     std::thread thread_;
 };
 
-// A reader's batches in turn, read on a thread of their own: fill(k) fills
-// batch k (into slot k % slots) up to `slots` batches ahead of take(k),
-// which takes them in order on the calling thread. fill returns true for
-// the last batch (the data end in it, or a problem it keeps with the batch
-// for take to tell after its records); what it throws is thrown again at
-// that batch's turn, in place of taking it. Returns false, having filled
-// nothing, where the reading thread cannot be started.
+// A reader's batches in turn, read on a thread of their own into a ring of
+// `slots`: fill(k) fills batch k (into slot k % slots) once the taker has
+// taken batch k - slots, and returns true for the last batch (the data end
+// in it, or a problem it keeps with the batch for the taker to tell after
+// its records); what it throws is thrown again by next() at that batch's
+// turn. Where give_back is given, the reading calls it, once the last batch
+// is filled, for each slot as soon as the taker has taken its batch, so
+// that the batches' memory goes while the taker goes on (the slots it has
+// not reached when it is stopped are the taker's to give back). The
+// reading is stopped and waited for however the taking ends.
+class BatchesReadAhead {
+public:
+    explicit BatchesReadAhead(std::size_t slots) : slots_(slots), failures_(slots), last_(slots, 0) {}
+    BatchesReadAhead(const BatchesReadAhead&) = delete;
+    BatchesReadAhead& operator=(const BatchesReadAhead&) = delete;
+    ~BatchesReadAhead() { stop(); }
+
+    // Starts the reading; false where the system starts no thread (the
+    // taker then reads for itself).
+    bool start(std::function<bool(std::size_t)> fill, std::function<void(std::size_t)> give_back = {});
+    // Waits for the next batch in turn and returns its slot, or throws
+    // what its filling threw.
+    std::size_t next();
+    // Whether the batch next() gave is the last.
+    bool last() const { return last_[next_ % slots_] != 0; }
+    // The batch next() gave has been taken: its slot is the reading's again.
+    void taken();
+    // Tells the reading to stop, wakes it and waits for it.
+    void stop() { reading_.stop(); }
+
+private:
+    void read();
+    void give_back_all(std::size_t last);
+
+    const std::size_t slots_;
+    std::function<bool(std::size_t)> fill_;
+    std::function<void(std::size_t)> give_back_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::size_t filled_ = 0;  // the batches filled so far
+    std::size_t taken_ = 0;   // the batches taken so far
+    bool stop_ = false;
+    std::size_t next_ = 0;  // the taker's: the batch in turn
+    std::vector<std::exception_ptr> failures_;
+    std::vector<char> last_;
+    ReadingAhead reading_{lock_, changed_, stop_};
+};
+
+// The batches taken in order on the calling thread by take(k), read ahead
+// by fill(k) as above. Returns false, having filled nothing, where the
+// reading thread cannot be started.
 template <class Fill, class Take>
 bool take_batches_read_ahead(std::size_t slots, Fill&& fill, Take&& take)
 {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::size_t filled = 0;
-    std::size_t taken = 0;
-    bool stop = false;
-    std::vector<std::exception_ptr> failures(slots);
-    std::vector<char> last(slots, 0);
-    const auto read = [&] {
-        for (std::size_t k = 0;; ++k) {
-            {
-                std::unique_lock<std::mutex> hold(lock);
-                changed.wait(hold, [&] { return stop || k - taken < slots; });
-                if (stop)
-                    return;
-            }
-            const std::size_t slot = k % slots;
-            failures[slot] = nullptr;
-            try {
-                last[slot] = fill(k) ? 1 : 0;
-            } catch (...) {
-                failures[slot] = std::current_exception();
-                last[slot] = 1;
-            }
-            {
-                const std::lock_guard<std::mutex> hold(lock);
-                filled = k + 1;
-            }
-            changed.notify_all();
-            if (last[slot] != 0)
-                return;
-        }
-    };
-    // The reading stops and is waited for however the taking ends.
-    ReadingAhead reading(lock, changed, stop);
-    if (!reading.start(read))
+    BatchesReadAhead batches(slots);
+    if (!batches.start([&fill](std::size_t k) { return fill(k); }))
         return false;
     for (std::size_t k = 0;; ++k) {
-        {
-            std::unique_lock<std::mutex> hold(lock);
-            changed.wait(hold, [&] { return filled > k; });
-        }
-        const std::size_t slot = k % slots;
-        if (failures[slot])
-            std::rethrow_exception(failures[slot]);
+        batches.next();
         take(k);
-        const bool at_end = last[slot] != 0;
-        {
-            const std::lock_guard<std::mutex> hold(lock);
-            taken = k + 1;
-        }
-        changed.notify_all();
+        const bool at_end = batches.last();
+        batches.taken();
         if (at_end)
             return true;
     }

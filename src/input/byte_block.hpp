@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <vector>
 #include <sys/types.h>
@@ -79,6 +78,5 @@ struct FilledBlock {
     std::size_t size = 0;
     std::size_t ended = 0;
     bool at_end = false;
-    int error = 0;               // the reading's errno
-    std::exception_ptr failure;  // anything else that ended the reading
+    int error = 0;  // the reading's errno
 };

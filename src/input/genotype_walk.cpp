@@ -3,16 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <fcntl.h>
-#include <memory>
-#include <mutex>
 #include <string.h>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 #include <sys/stat.h>
@@ -171,79 +165,37 @@ public:
         std::vector<FilledBlock> blocks;
         for (std::size_t k = 0; k < blocks_ahead; ++k)
             blocks.emplace_back(first_block());
-        std::mutex lock;
-        std::condition_variable changed;
-        std::size_t filled = 0;  // the blocks read so far; block k is blocks[k % blocks_ahead]
-        std::size_t taken = 0;   // the blocks whose lines the walk has taken
-        bool stop = false;
-
-        const auto read_blocks = [&] {
-            std::vector<unsigned char> carried;  // the start of a line not ended yet
-            std::size_t wanted = first_block();
-            for (std::size_t k = 0;; ++k) {
-                {
-                    std::unique_lock<std::mutex> hold(lock);
-                    changed.wait(hold, [&] { return stop || k - taken < blocks_ahead; });
-                    if (stop)
-                        return;
-                }
-                FilledBlock& block = blocks[k % blocks_ahead];
-                try {
-                    // The first blocks only a few MiB deep (deeper where no
-                    // line ends there), so that the walk starts at once.
-                    filling.fill(block, carried, wanted,
-                               k == 0   ? first_read_bytes_
-                               : k == 1 ? second_read_times_first * first_read_bytes_
-                                        : SIZE_MAX,
-                               k > 0 ? &blocks[(k - 1) % blocks_ahead] : nullptr);
-                    // Lines long enough that reading each again at its
-                    // offset costs less than a block in memory.
-                    const std::size_t feeds = block.bytes.feeds.size();
-                    if (places_possible && !filling.reading_places() && feeds > 0 &&
-                        block.ended / feeds >= least_line_read_at_offset_)
-                        filling.read_places(carried);
-                } catch (...) {
-                    block.failure = std::current_exception();
-                }
-                wanted = std::min(2 * wanted, block_bytes_);
-                const bool last = block.at_end || block.error != 0 || block.failure;
-                {
-                    const std::lock_guard<std::mutex> hold(lock);
-                    filled = k + 1;
-                }
-                changed.notify_all();
-                if (last) {
-                    // Nothing more to read: each block's memory goes here as
-                    // soon as the walk has taken its lines, while the walk
-                    // goes on, instead of all at once on the walk's thread
-                    // as it ends (a few ms a block of tens of MB).
-                    for (std::size_t j = k + 1 > blocks_ahead ? k + 1 - blocks_ahead : 0; j <= k; ++j) {
-                        {
-                            std::unique_lock<std::mutex> hold(lock);
-                            changed.wait(hold, [&] { return stop || taken > j; });
-                            if (stop)
-                                return;
-                        }
-                        blocks[j % blocks_ahead].bytes.release();
-                    }
-                    return;
-                }
-            }
+        std::vector<unsigned char> carried;  // the start of a line not ended yet
+        std::size_t wanted = first_block();
+        const auto fill = [&](std::size_t k) {
+            FilledBlock& block = blocks[k % blocks_ahead];
+            // The first blocks only a few MiB deep (deeper where no line
+            // ends there), so that the walk starts at once.
+            filling.fill(block, carried, wanted,
+                         k == 0   ? first_read_bytes_
+                         : k == 1 ? second_read_times_first * first_read_bytes_
+                                  : SIZE_MAX,
+                         k > 0 ? &blocks[(k - 1) % blocks_ahead] : nullptr);
+            // Lines long enough that reading each again at its offset
+            // costs less than a block in memory.
+            const std::size_t feeds = block.bytes.feeds.size();
+            if (places_possible && !filling.reading_places() && feeds > 0 &&
+                block.ended / feeds >= least_line_read_at_offset_)
+                filling.read_places(carried);
+            wanted = std::min(2 * wanted, block_bytes_);
+            return block.at_end || block.error != 0;
         };
-        // The reading stops and is waited for however the walk ends.
-        ReadingAhead reading(lock, changed, stop);
-        if (!reading.start(read_blocks))
+        // Once the last block is read, each block's memory goes on the
+        // reading thread as soon as the walk has taken its lines, while the
+        // walk goes on, instead of all at once on the walk's thread as it
+        // ends (a few ms a block of tens of MB).
+        BatchesReadAhead reading(blocks_ahead);
+        if (!reading.start(fill, [&](std::size_t slot) { blocks[slot].bytes.release(); }))
             return false;
 
         std::vector<BlockLine> lines;
-        for (std::size_t k = 0;; ++k) {
-            {
-                std::unique_lock<std::mutex> hold(lock);
-                changed.wait(hold, [&] { return filled > k; });
-            }
-            FilledBlock& block = blocks[k % blocks_ahead];
-            if (block.failure)
-                std::rethrow_exception(block.failure);
+        for (;;) {
+            FilledBlock& block = blocks[reading.next()];
             places_only_ = block.places_only;
             source_ = LineSource{fd_, block.file_start, block.bytes.data(), nullptr, targets_ != nullptr};
             source_.gather = targets_ != nullptr && targets_->take_window && single_pass_;
@@ -273,11 +225,7 @@ public:
                 take(block.bytes.data() + block.ended, rest);
                 block_start_ += static_cast<std::int64_t>(rest);
             }
-            {
-                const std::lock_guard<std::mutex> hold(lock);
-                taken = k + 1;
-            }
-            changed.notify_all();
+            reading.taken();
             if (at_end)
                 break;
         }

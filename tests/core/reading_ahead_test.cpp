@@ -2,9 +2,12 @@
 // a thread of their own, never more than the slots ahead of the taking, and
 // taken in order; a failure of the filling is thrown at its batch's turn,
 // after every batch before it has been taken, and a failure of the taking
-// stops the filling.
+// stops the filling. The letter walk's ring also has the reading give each
+// slot back once the last batch is filled and the slot's batch taken, never
+// a slot in use and never twice.
 
 #include <atomic>
+#include <mutex>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -77,6 +80,47 @@ TEST(TakeBatchesReadAhead, AFillingFailureIsThrownAtItsTurnAndATakingFailureStop
                      }),
                  std::runtime_error);
     EXPECT_LE(fills.load(), 8u);
+}
+
+TEST(BatchesReadAhead, GivesASlotBackOnlyOnceTakenAfterTheLastBatch)
+{
+    for (const std::size_t batches : {1u, 3u, 12u}) {
+        SCOPED_TRACE(batches);
+        const std::size_t slots = 5;
+        std::mutex lock;
+        std::vector<int> given_back(slots, 0);
+        std::vector<char> in_use(slots, 0);  // filled and not yet taken
+        bool given_back_in_use = false;
+        {
+            BatchesReadAhead reading(slots);
+            ASSERT_TRUE(reading.start(
+                [&](std::size_t k) {
+                    const std::lock_guard<std::mutex> hold(lock);
+                    in_use[k % slots] = 1;
+                    return k + 1 == batches;
+                },
+                [&](std::size_t slot) {
+                    const std::lock_guard<std::mutex> hold(lock);
+                    given_back_in_use = given_back_in_use || in_use[slot] != 0;
+                    ++given_back[slot];
+                }));
+            for (std::size_t k = 0; k < batches; ++k) {
+                EXPECT_EQ(reading.next(), k % slots);
+                EXPECT_EQ(reading.last(), k + 1 == batches);
+                {
+                    const std::lock_guard<std::mutex> hold(lock);
+                    in_use[k % slots] = 0;
+                }
+                reading.taken();
+            }
+            reading.stop();
+        }
+        // Those the reading had not reached when it was stopped are the
+        // taker's to give back.
+        EXPECT_FALSE(given_back_in_use);
+        for (std::size_t slot = 0; slot < slots; ++slot)
+            EXPECT_LE(given_back[slot], slot < batches ? 1 : 0) << "slot " << slot;
+    }
 }
 
 }  // namespace
