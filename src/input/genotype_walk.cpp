@@ -20,6 +20,7 @@
 #include "input/block_lines.hpp"
 #include "input/byte_block.hpp"
 #include "input/byte_kinds.hpp"
+#include "input/header_names.hpp"
 #include "input/input_failure.hpp"
 #include "input/input_file.hpp"
 #include "input/plain_lines.hpp"
@@ -36,10 +37,6 @@ constexpr std::size_t second_read_times_first = 4;
 // 900 KB lines: 0.87 s in blocks of a 32nd of the file, 0.77-0.79 s in
 // blocks of 4 or 8 MiB.)
 constexpr std::size_t one_thread_block_bytes = std::size_t{4} << 20;
-// A header line is looked through in pieces of this many bytes, on every
-// thread where it has at least smallest_shared_header.
-constexpr std::size_t header_piece_bytes = std::size_t{1} << 15;
-constexpr std::size_t smallest_shared_header = std::size_t{1} << 17;
 // Plain lines are copied into their rows in chunks of lines of about this
 // many bytes.
 constexpr std::size_t bytes_per_copy_chunk = std::size_t{1} << 18;
@@ -450,79 +447,18 @@ private:
         return true;
     }
 
-    // The header line, a name after another, where it is plain: printable
-    // bytes and blanks, ended by a line feed (or a carriage return and line
-    // feed), with at least one name. The effect is the byte walk's, without
-    // its steps a byte: a panel's header names every marker, hundreds of
-    // thousands of names, so the line is looked through in pieces on every
-    // thread (each piece checked and the names starting in it counted), and
-    // each piece's names are then made in their places on its thread.
-    // Returns false, having taken nothing, for any other line, which the
-    // byte walk then takes (and refuses where it must, in its words).
+    // The header line where it is plain (plain_header_names): its names
+    // taken at once. Returns false, having taken nothing, for any other
+    // line, which the byte walk then takes (and refuses where it must, in
+    // its words).
     bool take_header_line(const unsigned char* bytes, std::size_t size)
     {
-        if (size == 0 || bytes[size - 1] != '\n')
-            return false;
-        std::size_t end = size - 1;
-        if (end > 0 && bytes[end - 1] == '\r')
-            --end;
-        const auto blank = [&](std::size_t at) { return byte_kinds.of[bytes[at]] == ByteKind::blank; };
-        const auto starts_name = [&](std::size_t at) { return !blank(at) && (at == 0 || blank(at - 1)); };
-        const std::size_t pieces = (end + header_piece_bytes - 1) / header_piece_bytes;
-        const int threads = end < smallest_shared_header ? 1 : work_threads_;
-        const auto piece_bounds = [&](std::int64_t piece) {
-            const std::size_t from = static_cast<std::size_t>(piece) * header_piece_bytes;
-            return std::pair{from, std::min(end, from + header_piece_bytes)};
-        };
-        std::vector<std::size_t> names_from(pieces + 1, 0);  // the names starting in each piece, then before it
-        std::vector<char> plain(pieces, 1);
-        for_each_chunk(threads, static_cast<std::int64_t>(pieces), 1, [&](std::int64_t first, std::int64_t last) {
-            for (std::int64_t piece = first; piece < last; ++piece) {
-                const auto [from, to] = piece_bounds(piece);
-                std::size_t names = 0;
-                for (std::size_t at = from; at < to; ++at) {
-                    const unsigned char b = bytes[at];
-                    const ByteKind kind = byte_kinds.of[b];
-                    if (kind == ByteKind::blank)
-                        continue;
-                    if (kind != ByteKind::symbol && (kind != ByteKind::other || b < 0x20 || b == 0x7F)) {
-                        plain[static_cast<std::size_t>(piece)] = 0;
-                        break;
-                    }
-                    names += starts_name(at) ? 1 : 0;
-                }
-                names_from[static_cast<std::size_t>(piece) + 1] = names;
-            }
-        });
-        if (std::find(plain.begin(), plain.end(), 0) != plain.end())
-            return false;
-        for (std::size_t piece = 0; piece < pieces; ++piece)
-            names_from[piece + 1] += names_from[piece];
-        const std::size_t names = names_from[pieces];
+        const std::size_t names =
+            plain_header_names(bytes, size, work_threads_, targets_ != nullptr ? targets_->names : nullptr);
         if (names == 0)
             return false;
         start_line();
         names_ += static_cast<std::int64_t>(names);
-        if (targets_ != nullptr) {
-            LocusNames& list = *targets_->names;
-            const std::size_t first_name = list.size();
-            list.resize(first_name + names);
-            for_each_chunk(threads, static_cast<std::int64_t>(pieces), 1, [&](std::int64_t first, std::int64_t last) {
-                for (std::int64_t piece = first; piece < last; ++piece) {
-                    const auto [from, to] = piece_bounds(piece);
-                    std::size_t name = first_name + names_from[static_cast<std::size_t>(piece)];
-                    for (std::size_t at = from; at < to; ++at) {
-                        if (!starts_name(at))
-                            continue;
-                        std::size_t after = at;  // a name may run on into the next piece
-                        while (after < end && !blank(after))
-                            ++after;
-                        list[name++].assign(reinterpret_cast<const char*>(bytes) + at, after - at);
-                        at = after;
-                    }
-                }
-            });
-        }
         end_line();
         ++line_number_;
         return true;
