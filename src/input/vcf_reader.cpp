@@ -3,26 +3,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
-#include <fcntl.h>
 #include <htslib/bgzf.h>
-#include <htslib/hfile.h>
 #include <htslib/hts.h>
 #include <htslib/hts_log.h>
-#include <htslib/kstring.h>
 #include <htslib/vcf.h>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -34,84 +25,18 @@
 #include "input/input_file.hpp"
 #include "input/name_index.hpp"
 #include "input/site_genotypes.hpp"
+#include "input/vcf_header.hpp"
+#include "input/vcf_htslib.hpp"
 #include "input/vcf_site_codes.hpp"
 
 namespace {
 
-struct HtsCloser {
-    void operator()(htsFile* file) const { hts_close(file); }
-};
-struct HeaderDestroyer {
-    void operator()(bcf_hdr_t* header) const { bcf_hdr_destroy(header); }
-};
-struct RecordDestroyer {
-    void operator()(bcf1_t* record) const { bcf_destroy(record); }
-};
-using HtsFile = std::unique_ptr<htsFile, HtsCloser>;
-using Header = std::unique_ptr<bcf_hdr_t, HeaderDestroyer>;
-using Record = std::unique_ptr<bcf1_t, RecordDestroyer>;
-
-// A line of text as htslib hands it over, freed with the reader.
-struct Line {
-    kstring_t text = KS_INITIALIZE;
-    ~Line() { std::free(text.s); }
-    std::string_view view() const { return std::string_view(text.s == nullptr ? "" : text.s, text.l); }
-};
-
-// htslib drops the CR of a CR LF line end, and in compressed text also a
-// CR that ends the file without an LF after it; in plain text that last one
-// is dropped here, so that a file reads the same compressed or not. Only
-// where the file's last byte is that CR: a last line ended by CR CR LF
-// keeps its first CR, inside the line, as compressed text does.
-void drop_final_carriage_return(htsFile* file, Line& line, bool ends_in_carriage_return)
-{
-    if (!ends_in_carriage_return || line.text.l == 0 || line.text.s[line.text.l - 1] != '\r' ||
-        file->format.compression != no_compression)
-        return;
-    char next;
-    if (hpeek(file->fp.hfile, &next, 1) == 0)
-        line.text.s[--line.text.l] = '\0';
-}
-
-// Whether the file's last byte is a CR (false where it cannot be read).
-bool last_byte_is_carriage_return(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    char last = 0;
-    const bool read = ::fstat(fd, &info) == 0 && info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) == 1;
-    ::close(fd);
-    return read && last == '\r';
-}
-
-constexpr int fixed_columns = 9;  // CHROM POS ID REF ALT QUAL FILTER INFO FORMAT
 // Records parsed and converted at once (a text record with a copy of the
 // header each), and the records a batch holds for each thread.
 constexpr int most_parsing_threads = 16;
 constexpr std::size_t records_per_thread_in_a_batch = 64;
 
 const char* const not_vcf = "is not a VCF or BCF file (a VCF file begins with ##fileformat=VCF)";
-
-
-// The columns of a line, at most the first most of them.
-std::vector<std::string_view> split_tabs(std::string_view line, std::size_t most = SIZE_MAX)
-{
-    std::vector<std::string_view> columns;
-    std::size_t start = 0;
-    while (columns.size() < most) {
-        const std::size_t tab = line.find('\t', start);
-        if (tab == std::string_view::npos) {
-            columns.push_back(line.substr(start));
-            break;
-        }
-        columns.push_back(line.substr(start, tab - start));
-        start = tab + 1;
-    }
-    return columns;
-}
-
 
 std::size_t count_columns(std::string_view line)
 {
@@ -159,7 +84,7 @@ public:
         if (format->format == empty_format) {
             // A compressed file that htslib finds empty may be one whose
             // first block cannot be inflated.
-            Line line;
+            HtsLine line;
             if (format->compression != no_compression && hts_getline(file.get(), '\n', &line.text) < -1)
                 fail_input(path_, "cannot read the header: the compressed data are damaged");
             fail_input(path_, "is empty; a VCF file begins with its header (##fileformat=VCF...)");
@@ -168,15 +93,15 @@ public:
             fail_input(path_, not_vcf);
         text_ = format->format == vcf;
         ends_in_carriage_return_ = text_ && last_byte_is_carriage_return(open_path_);
-        most_bytes_ = most_inflated_bytes(format);
+        most_bytes_ = most_inflated_bytes(open_path_, format);
         if (format->compression == bgzf && bgzf_check_EOF(file->fp.bgzf) == 0)
             fail_input(path_, "the compressed file lacks its end marker: it was cut short");
         if (text_)
-            check_text_header();
+            header_lines_ = check_text_header(open_path_, path_, ends_in_carriage_return_);
         else
-            check_binary_header_length();
+            check_binary_header_length(open_path_, path_, most_bytes_);
 
-        Header header(bcf_hdr_read(file.get()));
+        BcfHeader header(bcf_hdr_read(file.get()));
         if (!header)
             fail_input(path_, text_ ? "htslib cannot read the header (lines 1 to " +
                                           std::to_string(header_lines_) + ")"
@@ -185,7 +110,7 @@ public:
         if (samples_ == 0)
             fail_input(path_, "names no sample; a site's genotypes are read from the sample columns");
         if (!text_)
-            check_sample_names(header.get());
+            check_sample_names(header.get(), path_);
 
         data_.individual_count = samples_;
         data_.individual_names.assign(1, std::string());
@@ -216,99 +141,6 @@ public:
     }
 
 private:
-    // The header of a text VCF is read line by line here first, so that
-    // what htslib would only refuse is named with its line: the
-    // meta-information lines, then the #CHROM line with one column per
-    // sample, every sample named once.
-    void check_text_header()
-    {
-        HtsFile file(hts_open(open_path_.c_str(), "r"));
-        if (!file)
-            fail_input(path_, "htslib cannot open the genotype file");
-        Line line;
-        for (;;) {
-            errno = 0;
-            const int got = hts_getline(file.get(), '\n', &line.text);
-            const int error_number = errno;
-            if (got < -1) {
-                const std::string problem = read_problem(file.get(), error_number);
-                fail_input(path_, header_lines_ == 0 ? "cannot read the header: " + problem
-                                                     : "cannot read the header past line " +
-                                                           std::to_string(header_lines_) + ": " + problem);
-            }
-            if (got < 0)
-                fail_input(path_, "ends before its #CHROM line (the column header)");
-            drop_final_carriage_return(file.get(), line, ends_in_carriage_return_);
-            ++header_lines_;
-            const std::string_view text = line.view();
-            if (text.find('\r') != std::string_view::npos)
-                fail_input_line(path_, header_lines_,
-                                "holds a carriage return inside a line; VCF lines end in LF or CR LF");
-            if (text.substr(0, 2) == "##")
-                continue;
-            if (text.substr(0, 7) != "#CHROM\t")
-                fail_input_line(path_, header_lines_,
-                                "the meta-information lines (##...) must be followed by the #CHROM line");
-            const std::vector<std::string_view> columns = split_tabs(text);
-            static const char* const names[fixed_columns] = {"#CHROM", "POS",    "ID",   "REF",   "ALT",
-                                                             "QUAL",   "FILTER", "INFO", "FORMAT"};
-            for (std::size_t c = 0; c < fixed_columns && c < columns.size(); ++c)
-                if (columns[c] != names[c])
-                    fail_input_line(path_, header_lines_,
-                                    "column " + std::to_string(c + 1) + " of the #CHROM line is " +
-                                        quoted(columns[c]) + " where " + names[c] + " belongs");
-            if (columns.size() <= fixed_columns)
-                fail_input_line(path_, header_lines_,
-                                "the #CHROM line names no sample; a site's genotypes are read from the sample "
-                                "columns");
-            check_names(std::vector<std::string_view>(columns.begin() + fixed_columns, columns.end()),
-                        header_lines_);
-            return;
-        }
-    }
-
-    // A BCF file gives the length of its header text in the four bytes
-    // after its magic, and each record the lengths of its two parts in its
-    // first eight bytes; htslib takes memory for that many bytes before it
-    // reads them, so four bytes of garbage would ask for up to 4 GiB. A
-    // length more than the whole file can hold once inflated (deflate packs
-    // at most 1032 bytes into one) is refused here first.
-    std::uint64_t most_inflated_bytes(const htsFormat* format) const
-    {
-        struct stat info {};
-        if (::stat(open_path_.c_str(), &info) != 0)
-            return UINT64_MAX;
-        const auto size = static_cast<std::uint64_t>(info.st_size);
-        return format->compression == no_compression ? size : 1032 * size + 65536;
-    }
-
-    void check_binary_header_length()
-    {
-        BGZF* in = bgzf_open(open_path_.c_str(), "r");
-        if (in == nullptr)
-            fail_input(path_, "htslib cannot open the genotype file");
-        std::uint8_t start[9];
-        const bool read = bgzf_read(in, start, sizeof start) == static_cast<ssize_t>(sizeof start);
-        bgzf_close(in);
-        if (!read || std::memcmp(start, "BCF\2\2", 5) != 0)
-            return;  // htslib refuses it on its own
-        const std::uint64_t length = std::uint64_t{start[5]} | std::uint64_t{start[6]} << 8 |
-                                     std::uint64_t{start[7]} << 16 | std::uint64_t{start[8]} << 24;
-        if (length > most_bytes_)
-            fail_input(path_, "the header of this BCF file is " +
-                                  plural(static_cast<std::int64_t>(length), "byte", "bytes") +
-                                  " long, more than the file can hold: it is damaged or cut short");
-    }
-
-    // Why htslib could read no further: the disk's error (a read that
-    // failed, its errno), or compressed data that cannot be inflated.
-    static std::string read_problem(htsFile* file, int error_number)
-    {
-        if (file->is_bgzf && (file->fp.bgzf->errcode & BGZF_ERR_IO) == 0)
-            return "the compressed data are damaged";
-        return std::strerror(error_number != 0 ? error_number : EIO);
-    }
-
     // The lengths at the start of the next record, where the bytes htslib
     // has inflated hold them (a record's start that spans two blocks is
     // left to htslib): true when they fit the file.
@@ -325,39 +157,6 @@ private:
         const std::uint64_t individual = std::uint64_t{at[4]} | std::uint64_t{at[5]} << 8 |
                                          std::uint64_t{at[6]} << 16 | std::uint64_t{at[7]} << 24;
         return shared <= most_bytes_ && individual <= most_bytes_;
-    }
-
-    void check_sample_names(const bcf_hdr_t* header)
-    {
-        std::vector<std::string_view> names;
-        for (int s = 0; s < samples_; ++s)
-            names.emplace_back(header->samples[s]);
-        check_names(names, 0);
-    }
-
-    // Every sample has a name, and no two share one. line 0: a BCF header.
-    void check_names(const std::vector<std::string_view>& names, std::int64_t line)
-    {
-        std::vector<std::string> kept(1);
-        NameIndex index(kept);
-        for (std::size_t s = 0; s < names.size(); ++s) {
-            const std::string problem = name_problem(names[s]);
-            const std::string column = "column " + std::to_string(s + 1 + fixed_columns);
-            if (!problem.empty())
-                fail_header(line, "the sample name in " + column + " " + problem);
-            kept.emplace_back(names[s]);
-            if (const int earlier = index.add(static_cast<int>(kept.size()) - 1); earlier != 0)
-                fail_header(line, "the sample name " + quoted(names[s]) + " is given twice (columns " +
-                                      std::to_string(earlier + fixed_columns) + " and " +
-                                      std::to_string(s + 1 + fixed_columns) + ")");
-        }
-    }
-
-    [[noreturn]] void fail_header(std::int64_t line, const std::string& problem)
-    {
-        if (line > 0)
-            fail_input_line(path_, line, problem);
-        fail_input(path_, problem);
     }
 
     // Text records are read in batches: the lines one after another, then
@@ -392,9 +191,9 @@ private:
 
     // A line of text records, as a batch holds it.
     struct TextRecord {
-        Line line;
+        HtsLine line;
         std::int64_t line_number = 0;
-        Record record{bcf_init()};
+        BcfRecord record{bcf_init()};
         int lane = 0;          // the header it was parsed with
         std::string problem;   // what refuses the line before htslib reads it, if anything
         SiteCodes site;
@@ -524,7 +323,7 @@ private:
     }
 
     struct BinaryRecord {
-        Record record{bcf_init()};
+        BcfRecord record{bcf_init()};
         SiteCodes site;
     };
 
@@ -686,7 +485,7 @@ private:
     // The header, and the copies text records are parsed with on other
     // threads (kept as long as the sites that name them).
     std::vector<bcf_hdr_t*> headers_;
-    std::vector<Header> header_copies_;
+    std::vector<BcfHeader> header_copies_;
     std::int64_t other_ploidy_missing_ = 0;
 };
 
