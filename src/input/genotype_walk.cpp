@@ -24,6 +24,7 @@
 #include "input/input_failure.hpp"
 #include "input/input_file.hpp"
 #include "input/plain_lines.hpp"
+#include "input/row_window.hpp"
 
 namespace {
 
@@ -65,6 +66,7 @@ public:
           read_slice_bytes_(std::max<std::size_t>(shape.read_slice_bytes, 1)),
           first_read_bytes_(std::max<std::size_t>(shape.first_read_bytes, 1)),
           least_line_read_at_offset_(shape.least_line_read_at_offset),
+          window_(targets, work_threads_, least_line_read_at_offset_),
           single_pass_(targets != nullptr && targets->take_window && targets->single_pass)
     {
     }
@@ -208,8 +210,8 @@ public:
             // Rows read in the block go before the block is read into again
             // (a window held over several blocks would keep the reading
             // from reading ahead, or take a deeper ring of fresh memory).
-            if (rows_in_block_)
-                hand_over_window();
+            if (window_.rows_in_block())
+                window_.hand_over(individuals_, block_start_);
             // Once taken, the block is the reading's again.
             const bool at_end = block.at_end;
             if (at_end) {
@@ -302,7 +304,7 @@ private:
         CharMatrix& matrix = *targets_->genotypes;
         if (matrix.block() == nullptr || targets_->column_count <= 0)
             return LikelyRows{};
-        return LikelyRows{&matrix, individuals_ + 1 - window_first_, matrix.row_high(),
+        return LikelyRows{&matrix, individuals_ + 1 - window_.first(), matrix.row_high(),
                           static_cast<std::uint32_t>(targets_->column_count)};
     }
 
@@ -350,11 +352,7 @@ private:
                     // Its symbols lie together in the block: its row is read
                     // there (it took the row after the one before).
                     take_plain_line(block, k, line, false);
-                    const auto row = static_cast<std::size_t>(individuals_ - window_first_);
-                    if (row_in_block_.size() <= row)
-                        row_in_block_.resize(std::max(row + 1, window_rows_ + 1), nullptr);
-                    row_in_block_[row] = reinterpret_cast<const char*>(block + line.start);
-                    rows_in_block_ = true;
+                    window_.read_in_block(individuals_, reinterpret_cast<const char*>(block + line.start));
                     continue;
                 }
                 likely = likely && line.copied;
@@ -484,7 +482,7 @@ private:
         // pass opens its window at the first individual.
         end_line();
         if (targets_ != nullptr && copy)
-            copies_.push_back(RowCopy{k, row_of_individual()});
+            copies_.push_back(RowCopy{k, window_.row(individuals_)});
         ++line_number_;
     }
 
@@ -506,7 +504,7 @@ private:
         if (targets_ != nullptr) {
             if (!single_pass_ && individuals_ > targets_->individual_count)
                 fail_file("changed while it was being read; run the analysis again");
-            row_ = row_of_individual();
+            row_ = window_.row(individuals_);
         }
     }
 
@@ -609,19 +607,10 @@ private:
     {
         targets_->column_count = columns_;
         make_window_room(pending_lines_);
-        row_ = row_of_individual();
+        row_ = window_.row(individuals_);
         if (!first_row_.empty())
             std::memcpy(row_, first_row_.data(), first_row_.size());
         first_row_ = std::string();
-    }
-
-    // The row of the individual under way; none in a single pass before
-    // its window opens.
-    char* row_of_individual() const
-    {
-        if (targets_->genotypes->block() == nullptr)
-            return nullptr;
-        return (*targets_->genotypes)[individuals_ - window_first_].data();
     }
 
     void finish()
@@ -633,72 +622,21 @@ private:
             fail_at(header_line_number_, "the header line is followed by no individual");
         if (targets_ != nullptr && !single_pass_ && individuals_ != targets_->individual_count)
             fail_file("changed while it was being read; run the analysis again");
-        hand_over_window();
+        window_.hand_over(individuals_, block_start_);
     }
 
-    // A window with room for the individuals of `lines` more lines (no more
-    // than the individuals left), handing over the rows it holds first if
-    // they leave too little; called where no line is under way.
+    // Room in the window for the individuals of `lines` more lines
+    // (RowWindow::make_room); a single pass's window opens at the first
+    // individual.
     void make_window_room(std::size_t lines)
     {
         if (targets_ == nullptr || !targets_->take_window)
             return;
         if (single_pass_ && columns_ == 0) {
-            pending_lines_ = lines;  // the window opens at the first individual
+            pending_lines_ = lines;
             return;
         }
-        const std::size_t row_bytes = static_cast<std::size_t>(std::max(targets_->column_count, 1));
-        // The individuals left: counted by the scanning pass, or at most
-        // one a row's worth of the bytes not yet walked.
-        const auto left = !single_pass_ ? static_cast<std::size_t>(std::max(0, targets_->individual_count - individuals_))
-                          : walk_bytes_ >= 0
-                              ? static_cast<std::size_t>(std::max<std::int64_t>(0, walk_bytes_ - block_start_)) / row_bytes + 1
-                              : SIZE_MAX;
-        const std::size_t needed = std::min(lines, left);
-        const bool open = targets_->genotypes->block() != nullptr;
-        if (needed == 0 || (open && static_cast<std::size_t>(individuals_ - window_first_) + needed <= window_rows_))
-            return;
-        if (open)
-            hand_over_window();
-        if (open && needed <= window_rows_)
-            return;
-        // The individual under way (the first, as a single pass's window
-        // opens) keeps its place in row 1.
-        const auto under_way = static_cast<std::size_t>(individuals_ - window_first_);
-        window_rows_ = std::max(needed + under_way,
-                                std::min(left, std::max<std::size_t>(1, targets_->window_bytes / row_bytes)));
-        *targets_->genotypes = CharMatrix();
-        *targets_->genotypes = cmatrix(1, static_cast<int>(window_rows_), 1, targets_->column_count);
-        // A single pass's window that holds every row left is sized by one
-        // row a row's worth of bytes, where a line with blanks is twice as
-        // long: its last rows are never written, so their pages are left
-        // to the rows that come (a panel of 36 MB on several threads: 49 to
-        // 31 MB at the peak).
-        // Nor are the rows of a file read ahead in blocks of places, whose
-        // plain lines are read in their blocks (lines of a row's length
-        // are that long).
-        const bool rows_in_blocks = single_pass_ && position_ >= 0 && threads_ > 1 && !with_names_ &&
-                                    static_cast<std::size_t>(targets_->column_count) >= least_line_read_at_offset_;
-        if ((!single_pass_ || window_rows_ < left) && !rows_in_blocks)
-            make_pages(*targets_->genotypes, work_threads_);
-    }
-
-    void hand_over_window()
-    {
-        if (targets_ == nullptr || !targets_->take_window || individuals_ == window_first_)
-            return;
-        targets_->window_end = block_start_;
-        const int rows = individuals_ - window_first_;
-        handed_rows_.resize(static_cast<std::size_t>(rows));
-        for (int row = 1; row <= rows; ++row) {
-            const auto r = static_cast<std::size_t>(row);
-            const char* in_block = r < row_in_block_.size() ? row_in_block_[r] : nullptr;
-            handed_rows_[r - 1] = in_block != nullptr ? in_block : (*targets_->genotypes)[row].data();
-        }
-        targets_->take_window(handed_rows_.data(), rows);
-        std::fill(row_in_block_.begin(), row_in_block_.end(), nullptr);
-        rows_in_block_ = false;
-        window_first_ = individuals_;
+        window_.make_room(lines, individuals_, block_start_, walk_bytes_, position_ >= 0 && threads_ > 1 && !with_names_);
     }
 
     [[noreturn]] void fail_at(std::int64_t line, const std::string& problem)
@@ -759,15 +697,7 @@ private:
     int symbols_in_line_ = 0;
     int columns_ = 0;
     char* row_ = nullptr;
-    // With a window: the individuals handed over, and the rows it has.
-    int window_first_ = 0;
-    std::size_t window_rows_ = 0;
-    // The rows read where their symbols lie in the block being taken
-    // (entry r for row r; none for a row of the window), whether there are
-    // any, and the rows as handed over.
-    std::vector<const char*> row_in_block_;
-    bool rows_in_block_ = false;
-    std::vector<const char*> handed_rows_;
+    RowWindow window_;
     std::vector<HeldBlock> blocks_left_;
     // A single pass: the lines of the block at hand before its window
     // opens, and the first individual's symbols until then.
