@@ -118,9 +118,8 @@ std::size_t BlockFilling::read_full(ByteBlock& buffer, std::size_t from, std::si
 std::size_t BlockFilling::read_in_slices(ByteBlock& buffer, std::size_t from, std::size_t to, int* error_number)
 {
     const std::size_t want = to - from;
-    const auto readers = static_cast<std::size_t>(reading_threads(threads_));
     const std::size_t slices =
-        std::clamp<std::size_t>(want / read_slice_bytes_, 1, slices_per_reading_thread * readers);
+        std::clamp<std::size_t>(want / read_slice_bytes_, 1, slices_per_reading_thread * readers_);
     std::vector<std::size_t> got(slices, 0);
     std::vector<int> errors(slices, 0);
     // Each slice is read a piece at a time and looked through for line
@@ -177,7 +176,7 @@ std::size_t BlockFilling::read_in_slices(ByteBlock& buffer, std::size_t from, st
     };
     if (slices > 1) {
         if (!reading_crew_)
-            reading_crew_.emplace(readers - 1);
+            reading_crew_.emplace(readers_ - 1);
         reading_crew_->run(slices, read_slice);
     } else {
         read_slice(0);

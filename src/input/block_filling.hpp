@@ -38,8 +38,8 @@ int reading_threads(int threads);
 class BlockFilling {
 public:
     BlockFilling(int fd, off_t position, bool with_names, int threads, std::size_t read_slice_bytes)
-        : fd_(fd), position_(position), with_names_(with_names), threads_(threads),
-          read_slice_bytes_(read_slice_bytes)
+        : fd_(fd), position_(position), with_names_(with_names),
+          readers_(static_cast<std::size_t>(reading_threads(threads))), read_slice_bytes_(read_slice_bytes)
     {
     }
 
@@ -91,7 +91,7 @@ private:
     int fd_;
     off_t position_;
     bool with_names_;
-    int threads_;
+    std::size_t readers_;  // reading_threads
     std::size_t read_slice_bytes_;
     bool reading_places_ = false;  // the blocks filled now hold the places of their lines
     std::size_t carried_length_ = 0;  // the start of a line not ended yet, carried over

@@ -630,13 +630,12 @@ private:
     // individual.
     void make_window_room(std::size_t lines)
     {
-        if (targets_ == nullptr || !targets_->take_window)
-            return;
         if (single_pass_ && columns_ == 0) {
             pending_lines_ = lines;
             return;
         }
-        window_.make_room(lines, individuals_, block_start_, walk_bytes_, position_ >= 0 && threads_ > 1 && !with_names_);
+        const bool at_offsets = position_ >= 0 && threads_ > 1 && !with_names_;
+        window_.make_room(lines, individuals_, block_start_, walk_bytes_, at_offsets);
     }
 
     [[noreturn]] void fail_at(std::int64_t line, const std::string& problem)

@@ -8,7 +8,7 @@
 void RowWindow::make_room(std::size_t lines, int individuals, std::int64_t walked, std::int64_t walk_bytes,
                           bool at_offsets)
 {
-    if (!active_)
+    if (!active())
         return;
     const bool single_pass = targets_->single_pass;
     const std::size_t row_bytes = static_cast<std::size_t>(std::max(targets_->column_count, 1));
@@ -48,7 +48,7 @@ void RowWindow::make_room(std::size_t lines, int individuals, std::int64_t walke
 
 void RowWindow::hand_over(int individuals, std::int64_t end)
 {
-    if (!active_ || individuals == first_)
+    if (!active() || individuals == first_)
         return;
     targets_->window_end = end;
     const int rows = individuals - first_;

@@ -19,8 +19,7 @@ public:
     // least_row_in_block: the shortest row read in its block where the
     // file is read at offsets (the walk's least_line_read_at_offset).
     RowWindow(ReadTargets* targets, int work_threads, std::size_t least_row_in_block)
-        : targets_(targets), work_threads_(work_threads), least_row_in_block_(least_row_in_block),
-          active_(targets != nullptr && targets->take_window)
+        : targets_(targets), work_threads_(work_threads), least_row_in_block_(least_row_in_block)
     {
     }
 
@@ -54,10 +53,11 @@ public:
     int first() const { return first_; }
 
 private:
+    bool active() const { return targets_ != nullptr && targets_->take_window; }
+
     ReadTargets* targets_;
     int work_threads_;
     std::size_t least_row_in_block_;
-    bool active_;
     int first_ = 0;
     std::size_t rows_ = 0;
     // The rows read where their symbols lie in the block being taken
